@@ -1,0 +1,74 @@
+// Strings, exceptions and path functions of the platform layer.
+//
+// Program code works, as on the system it was written for, with 8-bit
+// Windows-1252 strings and "\" between folder names. This layer is where that
+// meets Linux: ToSystemPath turns such a path into the UTF-8, "/"-separated
+// path the kernel takes, FromSystemPath turns a Linux path back.
+// Free of Qt, so the archive reader builds and tests without it.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+using String = std::string;  // 8-bit text in Windows-1252, any byte value allowed
+
+// The platform's base exception: its message is the text the user sees.
+class Exception : public std::exception {
+public:
+    explicit Exception(String Msg) : FMessage(std::move(Msg)) {}
+    const String& Message() const noexcept { return FMessage; }
+    const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    String FMessage;
+};
+
+// The lower layers' own failures; their texts are German (Windows-1252).
+class EStreamError : public Exception { using Exception::Exception; };
+class EReadError : public EStreamError { using EStreamError::EStreamError; };    // "Stream-Read-Fehler"
+class EWriteError : public EStreamError { using EStreamError::EStreamError; };   // "Stream-Write-Fehler"
+class EFOpenError : public EStreamError { using EStreamError::EStreamError; };   // "Datei %s kann nicht geöffnet werden"
+class EFCreateError : public EStreamError { using EStreamError::EStreamError; }; // "Datei %s kann nicht erstellt werden"
+class ERangeError : public Exception { using Exception::Exception; };            // "Fehler bei Bereichsprüfung"
+class EOutOfMemory : public Exception { using Exception::Exception; };           // "Zu wenig Arbeitsspeicher"
+class EInOutError : public Exception { using Exception::Exception; };            // "Das Verzeichnis kann nicht erstellt werden"
+class EIniFileException : public Exception { using Exception::Exception; };      // "In %s kann nicht geschrieben werden"
+
+// The German texts above, as Windows-1252 strings.
+namespace SysConst {
+extern const char* const SReadError;
+extern const char* const SWriteError;
+extern const char* const SFOpenError;     // with one %s: the path as given
+extern const char* const SFCreateError;   // with one %s: the path as given
+extern const char* const SRangeError;
+extern const char* const SOutOfMemory;
+extern const char* const SCannotCreateDir;
+extern const char* const SIniFileWriteError;  // with one %s: the file name
+}  // namespace SysConst
+
+// Formats a message with exactly one %s replaced by arg.
+String FmtPath(const char* Format, const String& Arg);
+
+// Folder part: everything up to and including the last "\" or ":"; empty when
+// there is neither. "/" is not a split point.
+String ExtractFilePath(const String& FileName);
+// File part: what follows the last "\" or ":".
+String ExtractFileName(const String& FileName);
+
+// Creates every missing folder of Dir, outermost first. A trailing "\" is
+// dropped first; an empty Dir raises EInOutError (SCannotCreateDir). A folder
+// that cannot be created is not reported.
+void ForceDirectories(const String& Dir);
+
+// Windows-1252 <-> UTF-8.
+std::string AnsiToUtf8(const String& S);
+String Utf8ToAnsi(const std::string& S);  // characters outside Windows-1252 become "?"
+
+// Program path (Windows-1252, "\" and "/" both separate folders) to a Linux
+// path (UTF-8, "/" only), and back (a Linux path with "/" turned into "\").
+std::string ToSystemPath(const String& Path);
+String FromSystemPath(const std::string& Path);
+
+// Full path of the running program, as FromSystemPath gives it.
+String ProgramFileName();
