@@ -1,0 +1,328 @@
+// Initialisation files. Every call works on the file itself: a read loads
+// and scans the whole file, a write loads it, changes one line (or adds one
+// or two) and writes the whole file back through a temporary file in the
+// same folder that is then renamed over the old one, so the settings file is
+// either the old one or the new one, never half written.
+//
+// Text is 8-bit Windows-1252. A file that starts with a UTF-8 byte-order mark
+// is read as UTF-8: names and values are converted to Windows-1252 when they
+// are looked up, and a write keeps the mark and stores the new names and the
+// value as UTF-8, leaving every other line byte for byte as it was.
+#include "IniFiles.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t MaxValueLength = 2047;  // what one ReadString answers at most
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+// The file's lines without their ends, and whether it is UTF-8.
+struct IniText {
+    std::vector<std::string> Lines;
+    bool Utf8 = false;
+};
+
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+std::string_view Trim(std::string_view S)
+{
+    while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);
+    while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
+    return S;
+}
+
+// Lower case of a Windows-1252 character: ASCII letters, the accented
+// letters of 0xC0-0xDE (except the multiplication sign) and the four pairs
+// in 0x80-0x9F.
+unsigned char FoldCase(unsigned char C)
+{
+    if (C >= 'A' && C <= 'Z') return static_cast<unsigned char>(C + 32);
+    if (C >= 0xC0 && C <= 0xDE && C != 0xD7) return static_cast<unsigned char>(C + 32);
+    switch (C) {
+    case 0x8A: return 0x9A;  // S with caron
+    case 0x8C: return 0x9C;  // OE
+    case 0x8E: return 0x9E;  // Z with caron
+    case 0x9F: return 0xFF;  // Y with diaeresis
+    default: return C;
+    }
+}
+
+bool SameName(std::string_view A, std::string_view B)
+{
+    if (A.size() != B.size()) return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+        if (FoldCase(static_cast<unsigned char>(A[I])) != FoldCase(static_cast<unsigned char>(B[I])))
+            return false;
+    return true;
+}
+
+// The whole file; nothing when it cannot be opened, with errno telling why.
+std::optional<std::string> LoadFile(const String& FileName)
+{
+    const std::string Path = ToSystemPath(FileName);
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) return std::nullopt;
+    std::string Data;
+    char Buffer[8192];
+    for (;;) {
+        const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+        if (N > 0) {
+            Data.append(Buffer, static_cast<std::size_t>(N));
+        } else if (N == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int Err = errno;
+            ::close(Fd);
+            errno = Err;
+            return std::nullopt;
+        }
+    }
+    ::close(Fd);
+    return Data;
+}
+
+// Splits at CR LF, LF or a lone CR.
+IniText SplitLines(std::string_view Data)
+{
+    IniText Text;
+    if (Data.substr(0, Utf8Bom.size()) == Utf8Bom) {
+        Text.Utf8 = true;
+        Data.remove_prefix(Utf8Bom.size());
+    }
+    std::size_t Start = 0;
+    for (std::size_t I = 0; I < Data.size(); ++I) {
+        if (Data[I] != '\r' && Data[I] != '\n') continue;
+        Text.Lines.emplace_back(Data.substr(Start, I - Start));
+        if (Data[I] == '\r' && I + 1 < Data.size() && Data[I + 1] == '\n') ++I;
+        Start = I + 1;
+    }
+    if (Start < Data.size()) Text.Lines.emplace_back(Data.substr(Start));
+    return Text;
+}
+
+// What one line is, with its name and value in the file's own encoding.
+enum class LineKind { Other, Section, Entry };
+
+struct ParsedLine {
+    LineKind Kind = LineKind::Other;
+    std::string_view Name;   // section name or key, trimmed
+    std::string_view Value;  // the entry's value, trimmed
+};
+
+ParsedLine ParseLine(std::string_view Line)
+{
+    ParsedLine P;
+    const std::string_view T = Trim(Line);
+    if (T.empty() || T.front() == ';') return P;
+    if (T.front() == '[') {
+        const std::size_t Close = T.find(']');
+        P.Kind = LineKind::Section;
+        P.Name = Trim(T.substr(1, Close == std::string_view::npos ? std::string_view::npos : Close - 1));
+        return P;
+    }
+    const std::size_t Eq = T.find('=');
+    if (Eq == std::string_view::npos) return P;
+    P.Kind = LineKind::Entry;
+    P.Name = Trim(T.substr(0, Eq));
+    P.Value = Trim(T.substr(Eq + 1));
+    return P;
+}
+
+// Where a key lives in the lines: the section header's line, the key's line,
+// and the line after which a new key of the section goes.
+struct Location {
+    std::optional<std::size_t> Section;
+    std::optional<std::size_t> Entry;
+    std::size_t LastInSection = 0;
+};
+
+Location Find(const IniText& Text, const String& Section, const String& Ident)
+{
+    // Names from the caller are Windows-1252; the file's names are compared
+    // in Windows-1252 too.
+    auto Decoded = [&Text](std::string_view S) -> std::string {
+        return Text.Utf8 ? Utf8ToAnsi(std::string(S)) : std::string(S);
+    };
+    const std::string_view WantSection = Trim(Section);
+    const std::string_view WantIdent = Trim(Ident);
+    Location L;
+    for (std::size_t I = 0; I < Text.Lines.size(); ++I) {
+        const ParsedLine P = ParseLine(Text.Lines[I]);
+        if (!L.Section) {
+            if (P.Kind == LineKind::Section && SameName(Decoded(P.Name), WantSection)) {
+                L.Section = I;
+                L.LastInSection = I;
+            }
+            continue;
+        }
+        if (P.Kind == LineKind::Section) break;  // the section ends here
+        if (Trim(Text.Lines[I]).empty()) continue;
+        L.LastInSection = I;
+        if (P.Kind == LineKind::Entry && SameName(Decoded(P.Name), WantIdent)) {
+            L.Entry = I;
+            return L;
+        }
+    }
+    return L;
+}
+
+// Whole numbers: an optional sign, then decimal digits, or hexadecimal
+// digits after "$", "x", "X" or "0x"; the result must fit in 32 bits (eight
+// hexadecimal digits at most, taken as the bit pattern).
+std::optional<std::int32_t> ParseInteger(std::string_view S)
+{
+    while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
+    bool Negative = false;
+    if (!S.empty() && (S.front() == '+' || S.front() == '-')) {
+        Negative = S.front() == '-';
+        S.remove_prefix(1);
+    }
+    bool Hex = false;
+    if (!S.empty() && (S.front() == '$' || S.front() == 'x' || S.front() == 'X')) {
+        Hex = true;
+        S.remove_prefix(1);
+    } else if (S.size() >= 2 && S[0] == '0' && (S[1] == 'x' || S[1] == 'X')) {
+        Hex = true;
+        S.remove_prefix(2);
+    }
+    if (S.empty()) return std::nullopt;
+
+    std::uint32_t Magnitude = 0;
+    if (Hex) {
+        if (S.size() > 8) return std::nullopt;
+        for (const char C : S) {
+            unsigned Digit;
+            if (C >= '0' && C <= '9') Digit = static_cast<unsigned>(C - '0');
+            else if (C >= 'a' && C <= 'f') Digit = static_cast<unsigned>(C - 'a' + 10);
+            else if (C >= 'A' && C <= 'F') Digit = static_cast<unsigned>(C - 'A' + 10);
+            else return std::nullopt;
+            Magnitude = (Magnitude << 4) | Digit;
+        }
+        // The bit pattern is the number; a sign negates it in 32 bits.
+        const std::uint32_t Bits = Negative ? 0u - Magnitude : Magnitude;
+        return static_cast<std::int32_t>(Bits);
+    }
+    const std::uint32_t Limit = Negative ? 2147483648u : 2147483647u;
+    for (const char C : S) {
+        if (C < '0' || C > '9') return std::nullopt;
+        const auto Digit = static_cast<std::uint32_t>(C - '0');
+        if (Magnitude > (Limit - Digit) / 10) return std::nullopt;
+        Magnitude = Magnitude * 10 + Digit;
+    }
+    const std::uint32_t Bits = Negative ? 0u - Magnitude : Magnitude;
+    return static_cast<std::int32_t>(Bits);
+}
+
+// Writes Data to a new file beside Path and renames it over Path. Answers
+// false, leaving Path as it was, when any step fails.
+bool ReplaceFile(const std::string& Path, const std::string& Data)
+{
+    mode_t Mode = 0666;  // a new file gets the usual rights, less the umask
+    bool KeepMode = false;
+    struct stat St;
+    if (::stat(Path.c_str(), &St) == 0) {
+        Mode = St.st_mode & 07777;
+        KeepMode = true;
+    }
+
+    std::string Temp;
+    int Fd = -1;
+    for (int Attempt = 0; Attempt < 100 && Fd < 0; ++Attempt) {
+        Temp = Path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(Attempt);
+        Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+        if (Fd < 0 && errno != EEXIST) return false;
+    }
+    if (Fd < 0) return false;
+
+    bool Ok = !KeepMode || ::fchmod(Fd, Mode) == 0;
+    std::size_t Done = 0;
+    while (Ok && Done < Data.size()) {
+        const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
+        if (N > 0) Done += static_cast<std::size_t>(N);
+        else if (N < 0 && errno == EINTR) continue;
+        else Ok = false;
+    }
+    if (Ok && ::fsync(Fd) != 0) Ok = false;
+    if (::close(Fd) != 0) Ok = false;
+    if (Ok && ::rename(Temp.c_str(), Path.c_str()) != 0) Ok = false;
+    if (!Ok) ::unlink(Temp.c_str());
+    return Ok;
+}
+
+}  // namespace
+
+TIniFile::TIniFile(const String& FileName) : FFileName(FileName) {}
+
+String TIniFile::ReadString(const String& Section, const String& Ident, const String& Default)
+{
+    String Result = Default;
+    if (const std::optional<std::string> Data = LoadFile(FFileName)) {
+        const IniText Text = SplitLines(*Data);
+        const Location L = Find(Text, Section, Ident);
+        if (L.Entry) {
+            std::string_view Value = ParseLine(Text.Lines[*L.Entry]).Value;
+            if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
+                Value = Value.substr(1, Value.size() - 2);
+            Result = Text.Utf8 ? Utf8ToAnsi(std::string(Value)) : String(Value);
+        }
+    }
+    if (Result.size() > MaxValueLength) Result.resize(MaxValueLength);
+    return Result;
+}
+
+std::int32_t TIniFile::ReadInteger(const String& Section, const String& Ident, std::int32_t Default)
+{
+    String Text = ReadString(Section, Ident, "");
+    if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X'))
+        Text.replace(0, 2, "$");
+    return ParseInteger(Text).value_or(Default);
+}
+
+void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value)
+{
+    const std::string Path = ToSystemPath(FFileName);
+    IniText Text;
+    if (const std::optional<std::string> Data = LoadFile(FFileName)) {
+        Text = SplitLines(*Data);
+    } else if (errno != ENOENT) {
+        // The file is there but cannot be read: rewriting it would lose it.
+        throw EIniFileException(FmtPath(SysConst::SIniFileWriteError, FFileName));
+    }
+
+    auto Encoded = [&Text](const String& S) -> std::string { return Text.Utf8 ? AnsiToUtf8(S) : S; };
+    const Location L = Find(Text, Section, Ident);
+    if (L.Entry) {
+        // The key keeps its spelling from the file; only the value changes.
+        const std::string Key(ParseLine(Text.Lines[*L.Entry]).Name);
+        Text.Lines[*L.Entry] = Key + "=" + Encoded(Value);
+    } else if (L.Section) {
+        Text.Lines.insert(Text.Lines.begin() + static_cast<std::ptrdiff_t>(L.LastInSection) + 1,
+                          Encoded(Ident) + "=" + Encoded(Value));
+    } else {
+        Text.Lines.push_back("[" + Encoded(Section) + "]");
+        Text.Lines.push_back(Encoded(Ident) + "=" + Encoded(Value));
+    }
+
+    std::string Data = Text.Utf8 ? std::string(Utf8Bom) : std::string();
+    for (const std::string& Line : Text.Lines) {
+        Data += Line;
+        Data += "\r\n";
+    }
+    if (!ReplaceFile(Path, Data))
+        throw EIniFileException(FmtPath(SysConst::SIniFileWriteError, FFileName));
+}
+
+void TIniFile::WriteInteger(const String& Section, const String& Ident, std::int32_t Value)
+{
+    WriteString(Section, Ident, std::to_string(Value));
+}
