@@ -1,0 +1,381 @@
+// xtrova end to end: each case runs the real binary in a fresh directory and
+// compares standard output, standard error, the exit status and every file
+// in that directory afterwards.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "umodwriter.h"
+
+namespace fs = std::filesystem;
+using namespace std::literals;
+using umodtest::Archive;
+using umodtest::B;
+using umodtest::Bytes;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;  // path below the run directory -> bytes
+
+struct Case {
+    std::string name;
+    Files inputs;                    // written before the run (archives, existing files)
+    std::vector<std::string> dirs;   // folders made before the run
+    std::vector<std::string> args;   // after the program name
+    std::string out;                 // standard output
+    std::string err;                 // standard error
+    int status;                      // exit status; -1: any failure
+    Files changed;                   // files that differ from the inputs afterwards, or are new
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+std::string Built(const Archive& a) { return Str(a.Build()); }
+
+std::string Example() { return Built(umodtest::WorkedExample()); }
+
+const std::string kListExample = "         5 Readme.txt\n         3 System/Foo.ini\n";
+const std::string kExtractExample = "Extracting Readme.txt\nExtracting System/Foo.ini\n";
+const Files kExampleFiles = {{"Readme.txt", "Hello"}, {"Foo.ini", "a=1"}};
+
+const std::string kUsage =
+    "Umod command line extraction v1.1\n"
+    "Lists and extracts the files stored in Unreal Module (.umod) archives.\n"
+    "Syntax: xtrova [<opts>] <cmd> <archive> {files}\n"
+    "{files} may contain wildchard characters ? and *\n"
+    "Commands <cmd>:\n"
+    "   e  extract file to current directory, not considering the stored path\n"
+    "      omitting {files}: extract all\n"
+    "   l  list contents ({files} is ignored)\n"
+    "Options <opt>:\n"
+    "   -w <dir>  set target directory [current directory]\n"
+    "   --        stop scanning for options\n";
+
+Files Under(const std::string& dir, const Files& files) {
+    Files out;
+    for (const auto& [k, v] : files) out[dir + "/" + k] = v;
+    return out;
+}
+
+std::vector<std::string> Patterns(int n) {
+    std::vector<std::string> args = {"l", "ex.umod"};
+    for (int i = 0; i < n; ++i) args.push_back("p" + std::to_string(i));
+    return args;
+}
+
+// ---- argument scan and usage -------------------------------------------------
+
+std::vector<Case> ArgumentCases() {
+    const Files ex = {{"ex.umod", Example()}};
+    return {
+        {"NoArguments", {}, {}, {}, "", "Missing <cmd>\n", 1, {}},
+        {"CommandOnly", {}, {}, {"x"}, "", "Missing <archive>\n", 1, {}},
+        {"UnknownCommandJudgedAfterArchive", {}, {}, {"x", "a.umod"}, "", "Unknown command 'x'\n", 1, {}},
+        {"CommandIsCaseSensitive", ex, {}, {"E", "ex.umod"}, "", "Unknown command 'E'\n", 1, {}},
+        {"LongCommandWordExtract", ex, {}, {"extract", "ex.umod"}, kExtractExample, "", 0, kExampleFiles},
+        {"LongCommandWordList", ex, {}, {"lst", "ex.umod"}, kListExample, "", 0, {}},
+        {"EmptyArgumentPassedOver", ex, {}, {"", "l", "ex.umod"}, kListExample, "", 0, {}},
+        {"LoneDashPassedOver", ex, {}, {"-", "l", "ex.umod"}, kListExample, "", 0, {}},
+        {"Usage", {}, {}, {"-?"}, kUsage, "", 0, {}},
+        {"UsageAfterCommandAndArchive", ex, {}, {"l", "ex.umod", "-?"}, kUsage, "", 0, {}},
+        {"UsageBeforeBadCommand", {}, {}, {"x", "-?"}, kUsage, "", 0, {}},
+        {"UnknownOptionMetBeforeUsage", {}, {}, {"-x?"}, "", "Unknown option 'x'\n", 1, {}},
+        {"DoubleDashThenUnknownOption", {}, {}, {"--x"}, "", "Unknown option 'x'\n", 1, {}},
+        {"UsageIsPositionalAfterDoubleDash", {}, {}, {"--", "-?"}, "", "Missing <archive>\n", 1, {}},
+        {"UnknownOptionBeforeArchiveOpened", {}, {}, {"-v", "l", "none.umod"}, "", "Unknown option 'v'\n", 1, {}},
+        {"DashArchiveAfterDoubleDash", {{"-w.umod", Example()}}, {}, {"--", "l", "-w.umod"}, kListExample, "", 0, {}},
+        {"TargetBeforeCommand", ex, {"out"}, {"-w", "out", "e", "ex.umod"}, kExtractExample, "", 0,
+         Under("out", kExampleFiles)},
+        {"TargetAfterArchive", ex, {"out"}, {"e", "ex.umod", "-w", "out"}, kExtractExample, "", 0,
+         Under("out", kExampleFiles)},
+        {"TargetMayBeginWithDash", ex, {"-d"}, {"-w", "-d", "e", "ex.umod"}, kExtractExample, "", 0,
+         Under("-d", kExampleFiles)},
+        {"SecondWNamesTheSameArgument", ex, {"out"}, {"-ww", "out", "e", "ex.umod"}, kExtractExample, "", 0,
+         Under("out", kExampleFiles)},
+        {"TargetOptionLastIsUsageError", {}, {}, {"l", "none.umod", "-w"}, "", "Missing <dir>\n", 1, {}},
+        {"Patterns256Accepted", ex, {}, Patterns(256), kListExample, "", 0, {}},
+        {"Pattern257Refused", ex, {}, Patterns(257), "", "Too many files specified\n", 1, {}},
+        {"MissingArchiveList", {}, {}, {"l", "none.umod"}, "",
+         "Failed to open archive 'none.umod', errno=2\nFailed to list archive 'none.umod'\n", 2, {}},
+        {"MissingArchiveExtract", {}, {}, {"e", "none.umod"}, "",
+         "Failed to open archive 'none.umod', errno=2\nFailed to extract archive 'none.umod'\n", 2, {}},
+    };
+}
+
+// ---- listing -----------------------------------------------------------------
+
+std::vector<Case> ListCases() {
+    Archive tenDigits;
+    tenDigits.Add("big", "");
+    tenDigits.entries[0].length = 4294967295u;
+    Archive version2 = umodtest::WorkedExample();
+    version2.version = 2;
+    Archive sizeOff = umodtest::WorkedExample();
+    sizeOff.fileSize = 80;
+    Archive longName;
+    longName.Add(std::string(256, 'n'), "");
+    Archive hugeCount;  // 1,073,741,823 entries announced, none there
+    hugeCount.rawCount = B("\x7F\xFF\xFF\xFF\x07"sv);
+    Archive negativeCount;  // -1, taken as 4,294,967,295
+    negativeCount.rawCount = B("\x81"sv);
+    Archive names;
+    names.Add("", "").Add("Docs\\readme.txt", "12345").Add("a/b\\c", "").Add("D\xFCne.txt", "x");
+    Bytes listed = umodtest::WorkedExample().Build();
+
+    const std::string fail = "Failed to read directory of 'a.umod'\nFailed to list archive 'a.umod'\n";
+    return {
+        {"WorkedExample", {{"a.umod", Example()}}, {}, {"l", "a.umod", "ignored*"}, kListExample, "", 0, {}},
+        {"NamesAndSeparators", {{"a.umod", Built(names)}}, {}, {"l", "a.umod"},
+         "         0 \n         5 Docs/readme.txt\n         0 a/b/c\n         1 D\xFCne.txt\n", "", 0, {}},
+        {"TenDigitLengthFillsTheField", {{"a.umod", Built(tenDigits)}}, {}, {"l", "a.umod"}, "4294967295 big\n", "",
+         0, {}},
+        {"EmptyDirectory", {{"a.umod", Built(Archive{})}}, {}, {"l", "a.umod"}, "", "", 0, {}},
+        {"AnyVersionLoads", {{"a.umod", Built(version2)}}, {}, {"l", "a.umod"}, kListExample, "", 0, {}},
+        {"ShortFile", {{"a.umod", "0123456789"}}, {}, {"l", "a.umod"}, "", "Failed to read header (20)\n" + fail,
+         22, {}},  // positioning before the start leaves errno at EINVAL
+        {"WrongMagic", {{"a.umod", Str(listed).replace(0x3D, 1, "\x12")}}, {}, {"l", "a.umod"}, "",
+         "Wrong magic number 0x9fe3c512 - not an umod file\n" + fail, 1, {}},
+        {"SizeMismatch", {{"a.umod", Built(sizeOff)}}, {}, {"l", "a.umod"}, "", "Header/file size mismatch\n" + fail,
+         1, {}},
+        {"NameTooLong", {{"a.umod", Built(longName)}}, {}, {"l", "a.umod"}, "", "File name 0 too long\n" + fail, 1,
+         {}},
+        // The array cannot be had; the failure has no line of its own.
+        {"HugeCount", {{"a.umod", Built(hugeCount)}}, {}, {"l", "a.umod"}, "", fail, -1, {}},
+        {"NegativeCount", {{"a.umod", Built(negativeCount)}}, {}, {"l", "a.umod"}, "", fail, 12, {}},
+        // The file system decides which call fails first, and its errno.
+        {"ArchiveIsAFolder", {}, {"a.umod"}, {"l", "a.umod"}, "", "Failed to read header (20)\n" + fail, -1, {}},
+    };
+}
+
+// ---- extraction ----------------------------------------------------------------
+
+std::vector<Case> ExtractCases() {
+    Archive docs;
+    docs.Add("Docs\\readme.txt", "read me").Add("Docs\\other.dat", "other").Add("notes.TXT", "notes");
+    Archive sameBase;
+    sameBase.Add("A\\same.txt", "first").Add("B/same.txt", "second");
+    Archive emptyName;
+    emptyName.Add("a.txt", "aaa").Add("", "lost").Add("c.txt", "never");
+    Archive folderName;
+    folderName.Add("Dir\\", "x");
+    Archive emptyFile;
+    emptyFile.Add("empty.txt", "");
+    Archive single;
+    single.Add("one.txt", "1");
+
+    // A run that reaches past the end of the file: the first chunk is written,
+    // the second comes up short, the entry after it is never attempted.
+    std::string big(70000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + 3);
+    Archive pastEnd;
+    pastEnd.Add("first.txt", "one").Add("Data\\big.bin", big).Add("after.txt", "zz");
+    pastEnd.entries[1].length = 100000;
+
+    Archive negativeOffset;
+    negativeOffset.Add("ok.txt", "ok").Add("neg.txt", "bad").Add("later.txt", "later");
+    negativeOffset.entries[1].offset = 0x80000000u;
+    Archive offsetPastEnd;
+    offsetPastEnd.Add("far.txt", "12345");
+    offsetPastEnd.entries[0].offset = 1000;
+    // Runs in any order, anywhere, shared, and data after the directory.
+    Archive anywhere;
+    anywhere.Add("x.txt", "XXXX").Add("y.txt", "YY");
+    anywhere.dataAfterDirectory = true;
+    anywhere.prefix = B("junk"sv);
+    Archive shared;  // y.txt shares x.txt's run, z.txt reads the bytes before it
+    shared.prefix = B("junk"sv);
+    shared.Add("x.txt", "XXXX").Add("y.txt", "").Add("z.txt", "");
+    shared.entries[1].offset = 4;
+    shared.entries[1].length = 4;
+    shared.entries[2].offset = 0;
+    shared.entries[2].length = 6;
+
+    Archive fullDisk;
+    fullDisk.Add("Sys\\full", "12345");
+    Archive fullDiskBig;
+    fullDiskBig.Add("full", std::string(100000, 'f'));
+    Archive name255;
+    name255.Add("Deep\\" + std::string(250, 'n'), "long name");
+
+    // A target folder deeper than 255 characters still gets its files.
+    std::string deep = "d";
+    for (int i = 0; i < 12; ++i) deep += "/" + std::string(30, 'a' + i);
+
+    const std::string ex = Example();
+    return {
+        {"All", {{"ex.umod", ex}}, {}, {"e", "ex.umod"}, kExtractExample, "", 0, kExampleFiles},
+        {"PatternFoldsCaseAcrossFolders", {{"d.umod", Built(docs)}}, {}, {"e", "d.umod", "*.TXT"},
+         "Extracting Docs/readme.txt\nExtracting notes.TXT\n", "", 0,
+         {{"readme.txt", "read me"}, {"notes.TXT", "notes"}}},
+        {"WholeNameMustMatch", {{"d.umod", Built(docs)}}, {}, {"e", "d.umod", "readme.txt", "Docs\\*"}, "", "", 0,
+         {}},
+        {"ExtractedOnceWhenTwoPatternsMatch", {{"d.umod", Built(docs)}}, {}, {"e", "d.umod", "*.txt", "Docs/*"},
+         "Extracting Docs/readme.txt\nExtracting Docs/other.dat\nExtracting notes.TXT\n", "", 0,
+         {{"readme.txt", "read me"}, {"other.dat", "other"}, {"notes.TXT", "notes"}}},
+        {"SameBaseNameLaterWins", {{"s.umod", Built(sameBase)}}, {}, {"e", "s.umod"},
+         "Extracting A/same.txt\nExtracting B/same.txt\n", "", 0, {{"same.txt", "second"}}},
+        {"ExistingFileReplaced", {{"ex.umod", ex}, {"Readme.txt", "an older and longer text"}}, {}, {"e", "ex.umod"},
+         kExtractExample, "", 0, kExampleFiles},
+        {"EmptyFile", {{"z.umod", Built(emptyFile)}}, {}, {"e", "z.umod"}, "Extracting empty.txt\n", "", 0,
+         {{"empty.txt", ""}}},
+        {"RunsAnywhere", {{"x.umod", Built(anywhere)}}, {}, {"e", "x.umod"}, "Extracting x.txt\nExtracting y.txt\n",
+         "", 0, {{"x.txt", "XXXX"}, {"y.txt", "YY"}}},
+        {"SharedAndOverlappingRuns", {{"x.umod", Built(shared)}}, {}, {"e", "x.umod"},
+         "Extracting x.txt\nExtracting y.txt\nExtracting z.txt\n", "", 0,
+         {{"x.txt", "XXXX"}, {"y.txt", "XXXX"}, {"z.txt", "junkXX"}}},
+        {"LongestName", {{"n.umod", Built(name255)}}, {}, {"e", "n.umod"},
+         "Extracting Deep/" + std::string(250, 'n') + "\n", "", 0, {{std::string(250, 'n'), "long name"}}},
+        {"DeepTargetFolder", {{"ex.umod", ex}}, {deep}, {"-w", deep, "e", "ex.umod"}, kExtractExample, "", 0,
+         Under(deep, kExampleFiles)},
+        {"TargetPathPastTheSystemLimit", {{"ex.umod", ex}}, {}, {"-w", std::string(5000, 'd'), "e", "ex.umod"},
+         "Extracting Readme.txt\n",
+         "Target path for file 'Readme.txt' is too long\nFailed to extract archive 'ex.umod'\n", 36, {}},
+        {"TrailingSlashJoinedUnchanged", {{"e.umod", Built(emptyName)}}, {"out"}, {"-w", "out/", "e", "e.umod"},
+         "Extracting a.txt\nExtracting \n",
+         "Failed to open target file 'out//'\nFailed to extract archive 'e.umod'\n", 21, {{"out/a.txt", "aaa"}}},
+        {"EmptyNameStopsTheRun", {{"e.umod", Built(emptyName)}}, {}, {"e", "e.umod"}, "Extracting a.txt\nExtracting \n",
+         "Failed to open target file './'\nFailed to extract archive 'e.umod'\n", 21, {{"a.txt", "aaa"}}},
+        {"NameEndingInSlash", {{"f.umod", Built(folderName)}}, {}, {"e", "f.umod"}, "Extracting Dir/\n",
+         "Failed to open target file './'\nFailed to extract archive 'f.umod'\n", 21, {}},
+        {"MissingTargetFolder", {{"ex.umod", ex}}, {}, {"-w", "nodir", "e", "ex.umod"}, "Extracting Readme.txt\n",
+         "Failed to open target file 'nodir/Readme.txt'\nFailed to extract archive 'ex.umod'\n", 2, {}},
+        {"RunPastTheEndKeepsWrittenChunks", {{"p.umod", Built(pastEnd)}}, {}, {"e", "p.umod"},
+         "Extracting first.txt\nExtracting Data/big.bin\n",
+         "Failed to read 34464 bytes from 'p.umod' for file 'Data/big.bin'\nFailed to extract archive 'p.umod'\n", 1,
+         {{"first.txt", "one"}, {"big.bin", big.substr(0, 65536)}}},
+        {"OffsetPastTheEnd", {{"o.umod", Built(offsetPastEnd)}}, {}, {"e", "o.umod"}, "Extracting far.txt\n",
+         "Failed to read 5 bytes from 'o.umod' for file 'far.txt'\nFailed to extract archive 'o.umod'\n", 1,
+         {{"far.txt", ""}}},
+        // No position, so no bytes from anywhere and no target file.
+        {"NegativeOffsetRefused", {{"n.umod", Built(negativeOffset)}}, {}, {"e", "n.umod"},
+         "Extracting ok.txt\nExtracting neg.txt\n",
+         "Failed to position at byte offset -2147483648 for file 'neg.txt'\nFailed to extract archive 'n.umod'\n", 22,
+         {{"ok.txt", "ok"}}},
+        {"FullDisk", {{"f.umod", Built(fullDisk)}}, {}, {"-w", "/dev", "e", "f.umod"}, "Extracting Sys/full\n",
+         "Failed to write 5 bytes to target file '/dev/full'\nFailed to extract archive 'f.umod'\n", 28, {}},
+        {"FullDiskFirstChunk", {{"f.umod", Built(fullDiskBig)}}, {}, {"-w", "/dev", "e", "f.umod"},
+         "Extracting full\n",
+         "Failed to write 65536 bytes to target file '/dev/full'\nFailed to extract archive 'f.umod'\n", 28, {}},
+        {"DirectoryFailureStacks", {{"ex.umod", Str(B("\x01\x02"sv))}}, {}, {"e", "ex.umod"}, "",
+         "Failed to read header (20)\nFailed to read directory of 'ex.umod'\nFailed to extract archive 'ex.umod'\n", 22,
+         {}},
+        {"NothingSelected", {{"s.umod", Built(single)}}, {}, {"e", "s.umod", "*.ini"}, "", "", 0, {}},
+        {"EmptyDirectory", {{"z.umod", Built(Archive{})}}, {}, {"e", "z.umod"}, "", "", 0, {}},
+    };
+}
+
+// ---- running the binary ----------------------------------------------------------
+
+struct RunResult {
+    std::string out, err;
+    int status;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+RunResult Execute(const fs::path& dir, const fs::path& io, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program = XTROVA_BIN;
+    argv.push_back(program.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string outPath = io / "stdout", errPath = io / "stderr";
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || chdir(dir.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    RunResult r;
+    r.out = ReadAll(outPath);
+    r.err = ReadAll(errPath);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
+    return r;
+}
+
+Files Snapshot(const fs::path& dir) {
+    Files files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadAll(e.path());
+    return files;
+}
+
+class Xtrova : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/xtrova_cli_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        fs::create_directory(root / "run");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+TEST_P(Xtrova, Run) {
+    const Case& c = GetParam();
+    const fs::path run = root / "run";
+    for (const auto& d : c.dirs) fs::create_directories(run / d);
+    for (const auto& [path, bytes] : c.inputs) {
+        fs::create_directories((run / path).parent_path());
+        umodtest::WriteFile(run / path, Bytes(bytes.begin(), bytes.end()));
+    }
+
+    const RunResult r = Execute(run, root, c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    if (c.status < 0)
+        EXPECT_TRUE(r.status > 0 && r.status < 256) << r.status;
+    else
+        EXPECT_EQ(r.status, c.status);
+
+    Files expected = c.inputs;
+    for (const auto& [path, bytes] : c.changed) expected[path] = bytes;
+    EXPECT_EQ(Snapshot(run), expected);
+}
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Xtrova, testing::ValuesIn(ArgumentCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(List, Xtrova, testing::ValuesIn(ListCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Extract, Xtrova, testing::ValuesIn(ExtractCases()), CaseName);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Under AddressSanitizer an allocation request larger than the sanitizer
+    // allows aborts instead of returning null; let the program see what the C
+    // library would give it.
+    std::string asan = "allocator_may_return_null=1";
+    if (const char* old = std::getenv("ASAN_OPTIONS")) asan = std::string(old) + ":" + asan;
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
