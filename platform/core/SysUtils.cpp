@@ -1,0 +1,185 @@
+#include "SysUtils.h"
+
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace SysConst {
+const char* const SReadError = "Stream-Read-Fehler";
+const char* const SWriteError = "Stream-Write-Fehler";
+const char* const SFOpenError = "Datei %s kann nicht ge\xF6" "ffnet werden";
+const char* const SFCreateError = "Datei %s kann nicht erstellt werden";
+const char* const SRangeError = "Fehler bei Bereichspr\xFC" "fung";
+const char* const SOutOfMemory = "Zu wenig Arbeitsspeicher";
+const char* const SCannotCreateDir = "Das Verzeichnis kann nicht erstellt werden";
+const char* const SIniFileWriteError = "In %s kann nicht geschrieben werden";
+}  // namespace SysConst
+
+String FmtPath(const char* Format, const String& Arg) {
+    String Result(Format);
+    const auto At = Result.find("%s");
+    if (At != String::npos) Result.replace(At, 2, Arg);
+    return Result;
+}
+
+namespace {
+
+bool IsPathDelimiter(char C) { return C == '\\' || C == ':'; }
+
+std::size_t SplitPoint(const String& FileName) {
+    for (std::size_t I = FileName.size(); I > 0; --I)
+        if (IsPathDelimiter(FileName[I - 1])) return I;
+    return 0;
+}
+
+// One converter per direction, opened on first use and kept for the life of
+// the process; iconv_open is far too slow to pay on every file name.
+class Converter {
+public:
+    Converter(const char* To, const char* From) : FHandle(iconv_open(To, From)) {}
+    ~Converter() {
+        if (FHandle != reinterpret_cast<iconv_t>(-1)) iconv_close(FHandle);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    iconv_t Handle() const { return FHandle; }
+
+private:
+    iconv_t FHandle;
+};
+
+iconv_t AnsiToUtf8Handle() {
+    static thread_local Converter C("UTF-8", "WINDOWS-1252");
+    return C.Handle();
+}
+
+iconv_t Utf8ToAnsiHandle() {
+    static thread_local Converter C("WINDOWS-1252", "UTF-8");
+    return C.Handle();
+}
+
+bool IsAscii(const std::string& S) {
+    for (unsigned char C : S)
+        if (C >= 0x80) return false;
+    return true;
+}
+
+// Runs iconv over In, calling OnInvalid at every input position that the
+// converter refuses; OnInvalid appends its own replacement to Out and answers
+// how many input bytes it consumed (at least 1).
+template <typename Fallback>
+std::string Convert(iconv_t Handle, const std::string& In, std::size_t MaxGrowth, Fallback OnInvalid) {
+    std::string Out;
+    iconv(Handle, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
+    std::vector<char> Buffer(In.size() * MaxGrowth + 8);
+    char* Src = const_cast<char*>(In.data());
+    std::size_t SrcLeft = In.size();
+    while (SrcLeft > 0) {
+        char* Dst = Buffer.data();
+        std::size_t DstLeft = Buffer.size();
+        const std::size_t Rc = iconv(Handle, &Src, &SrcLeft, &Dst, &DstLeft);
+        Out.append(Buffer.data(), static_cast<std::size_t>(Dst - Buffer.data()));
+        if (Rc != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL (a sequence cut off at the end of the input).
+        const std::size_t Used = OnInvalid(reinterpret_cast<const unsigned char*>(Src), SrcLeft, Out);
+        Src += Used;
+        SrcLeft -= Used;
+        iconv(Handle, nullptr, nullptr, nullptr, nullptr);
+    }
+    return Out;
+}
+
+// Length of the UTF-8 sequence that starts with Lead, as far as the bytes at
+// hand allow; a stray byte counts as one.
+std::size_t Utf8SequenceLength(const unsigned char* P, std::size_t Left) {
+    std::size_t Want = 1;
+    if (P[0] >= 0xF0 && P[0] <= 0xF4) Want = 4;
+    else if (P[0] >= 0xE0) Want = P[0] <= 0xEF ? 3 : 1;
+    else if (P[0] >= 0xC2) Want = 2;
+    std::size_t N = 1;
+    while (N < Want && N < Left && (P[N] & 0xC0) == 0x80) ++N;
+    return N;
+}
+
+}  // namespace
+
+String ExtractFilePath(const String& FileName) { return FileName.substr(0, SplitPoint(FileName)); }
+
+String ExtractFileName(const String& FileName) { return FileName.substr(SplitPoint(FileName)); }
+
+void ForceDirectories(const String& Dir) {
+    if (Dir.empty()) throw EInOutError(SysConst::SCannotCreateDir);
+    // Every missing folder is made in turn, outermost first, with "\" and "/"
+    // both taken as separators, as the file system of the program's home
+    // system takes them. Failures are left to the file create that follows.
+    const std::string Path = ToSystemPath(Dir);
+    struct stat St;
+    if (stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) return;
+    std::size_t End = 0;
+    while (End < Path.size()) {
+        End = Path.find('/', End + 1);
+        if (End == std::string::npos) End = Path.size();
+        const std::string Folder = Path.substr(0, End);
+        if (Folder.empty() || Folder.back() == '/') continue;
+        // Past a folder that cannot be made nothing further can be made.
+        if (mkdir(Folder.c_str(), 0777) != 0 && errno != EEXIST) return;
+    }
+}
+
+std::string AnsiToUtf8(const String& S) {
+    if (IsAscii(S)) return S;
+    // The five bytes that Windows-1252 leaves undefined (81 8D 8F 90 9D) are
+    // refused by iconv; Windows maps them to the control characters of the
+    // same number, and so does this.
+    return Convert(AnsiToUtf8Handle(), S, 3, [](const unsigned char* P, std::size_t, std::string& Out) {
+        Out.push_back(static_cast<char>(0xC0 | (P[0] >> 6)));
+        Out.push_back(static_cast<char>(0x80 | (P[0] & 0x3F)));
+        return std::size_t{1};
+    });
+}
+
+String Utf8ToAnsi(const std::string& S) {
+    if (IsAscii(S)) return S;
+    return Convert(Utf8ToAnsiHandle(), S, 1, [](const unsigned char* P, std::size_t Left, std::string& Out) {
+        // U+0081, U+008D, U+008F, U+0090 and U+009D come back as their bytes.
+        if (Left >= 2 && P[0] == 0xC2) {
+            const unsigned char C = P[1];
+            if (C == 0x81 || C == 0x8D || C == 0x8F || C == 0x90 || C == 0x9D) {
+                Out.push_back(static_cast<char>(C));
+                return std::size_t{2};
+            }
+        }
+        Out.push_back('?');
+        return Utf8SequenceLength(P, Left);
+    });
+}
+
+std::string ToSystemPath(const String& Path) {
+    std::string Result = AnsiToUtf8(Path);
+    for (char& C : Result)
+        if (C == '\\') C = '/';
+    return Result;
+}
+
+String FromSystemPath(const std::string& Path) {
+    String Result = Utf8ToAnsi(Path);
+    for (char& C : Result)
+        if (C == '/') C = '\\';
+    return Result;
+}
+
+String ProgramFileName() {
+    std::vector<char> Buffer(4096);
+    for (;;) {
+        const ssize_t N = readlink("/proc/self/exe", Buffer.data(), Buffer.size());
+        if (N < 0) return String();
+        if (static_cast<std::size_t>(N) < Buffer.size())
+            return FromSystemPath(std::string(Buffer.data(), static_cast<std::size_t>(N)));
+        Buffer.resize(Buffer.size() * 2);
+    }
+}

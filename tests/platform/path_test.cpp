@@ -1,0 +1,120 @@
+// Path splitting, folder creation and the Windows-1252 / UTF-8 meeting point.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "SysUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char Templ[] = "/tmp/path_test.XXXXXX";
+        ASSERT_NE(mkdtemp(Templ), nullptr);
+        Root = Templ;
+    }
+    void TearDown() override { fs::remove_all(Root); }
+    // The temporary folder as the program writes paths: "\" between folders.
+    String Program(const String& Rest) const { return FromSystemPath(Root.string()) + "\\" + Rest; }
+    fs::path Root;
+};
+
+bool IsDir(const fs::path& P) { return fs::is_directory(P); }
+
+}  // namespace
+
+TEST(PathSplit, FolderPartKeepsTheLastBackslashOrColon) {
+    struct Case { const char* Path; const char* Folder; const char* File; };
+    const Case Cases[] = {
+        {"C:\\Out\\Foo.ini", "C:\\Out\\", "Foo.ini"},
+        {"C:Foo.ini", "C:", "Foo.ini"},
+        {"Foo.ini", "", "Foo.ini"},
+        {"a/b/c.txt", "", "a/b/c.txt"},           // "/" is not a split point
+        {"System\\a/b.txt", "System\\", "a/b.txt"},
+        {"Out\\", "Out\\", ""},
+        {"\\", "\\", ""},
+        {"", "", ""},
+        {"a\\b:c\\d", "a\\b:c\\", "d"},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(ExtractFilePath(C.Path), C.Folder) << C.Path;
+        EXPECT_EQ(ExtractFileName(C.Path), C.File) << C.Path;
+    }
+}
+
+TEST(FmtPath, ReplacesTheOnePlaceholderWithTheTextAsIs) {
+    EXPECT_EQ(FmtPath(SysConst::SFCreateError, "C:\\100%s\\x"), "Datei C:\\100%s\\x kann nicht erstellt werden");
+}
+
+TEST_F(TempDir, ForceDirectoriesMakesEveryMissingFolderOfABackslashPath) {
+    ForceDirectories(Program("one\\two\\three"));
+    EXPECT_TRUE(IsDir(Root / "one" / "two" / "three"));
+    ForceDirectories(Program("one\\four\\"));  // trailing "\"
+    EXPECT_TRUE(IsDir(Root / "one" / "four"));
+    EXPECT_FALSE(fs::exists(Root / "one\\four"));
+    ForceDirectories(Program("one"));  // existing: nothing to do
+    EXPECT_TRUE(IsDir(Root / "one"));
+}
+
+TEST_F(TempDir, ForceDirectoriesDoesNotReportAFolderItCannotMake) {
+    std::ofstream(Root / "file") << "x";
+    EXPECT_NO_THROW(ForceDirectories(Program("file\\sub\\deeper")));
+    EXPECT_TRUE(fs::is_regular_file(Root / "file"));
+}
+
+TEST(ForceDirectories, EmptyPathRaises) {
+    try {
+        ForceDirectories("");
+        FAIL() << "no exception";
+    } catch (const EInOutError& E) {
+        EXPECT_EQ(E.Message(), "Das Verzeichnis kann nicht erstellt werden");
+    }
+}
+
+TEST(Charset, AnsiToUtf8) {
+    struct Case { std::string Ansi, Utf8; };
+    const Case Cases[] = {
+        {"plain ascii", "plain ascii"},
+        {"\xDC" "ber", "\xC3\x9C" "ber"},
+        {"\x80", "\xE2\x82\xAC"},         // euro sign
+        {"\x9F\xFF", "\xC5\xB8\xC3\xBF"},  // Y diaeresis, y diaeresis
+        // The five bytes Windows-1252 leaves undefined map to U+0081 and so on.
+        {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(AnsiToUtf8(C.Ansi), C.Utf8);
+}
+
+TEST(Charset, EveryByteSurvivesTheRoundTrip) {
+    std::string All;
+    for (int I = 1; I < 256; ++I) All.push_back(static_cast<char>(I));
+    EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(All)), All);
+}
+
+TEST(Charset, Utf8ToAnsiMarksWhatWindows1252CannotHold) {
+    EXPECT_EQ(Utf8ToAnsi("\xE4\xB8\xAD" "x"), "?x");         // a character outside the code page
+    EXPECT_EQ(Utf8ToAnsi("a\xFF" "b"), "a?b");                 // a byte that is no UTF-8
+    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80!"), "?!");          // four-byte character
+    EXPECT_EQ(Utf8ToAnsi("end\xC3"), "end?");                  // cut-off sequence
+}
+
+TEST(SystemPath, BothSeparatorsBecomeSlashAndTextBecomesUtf8) {
+    EXPECT_EQ(ToSystemPath("\\tmp\\out\\System\\Foo.ini"), "/tmp/out/System/Foo.ini");
+    EXPECT_EQ(ToSystemPath("/tmp/out\\a/b\\\xDC.txt"), "/tmp/out/a/b/\xC3\x9C.txt");
+    EXPECT_EQ(FromSystemPath("/tmp/\xC3\x9C/x"), "\\tmp\\\xDC\\x");
+}
+
+TEST(SystemPath, ProgramFileNameNamesThisProgram) {
+    const String Name = ProgramFileName();
+    EXPECT_EQ(ExtractFileName(Name), "path_test");
+    struct stat St;
+    ASSERT_EQ(stat(ToSystemPath(Name).c_str(), &St), 0) << Name;
+    EXPECT_TRUE(S_ISREG(St.st_mode));
+}
