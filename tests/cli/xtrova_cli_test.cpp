@@ -291,6 +291,21 @@ std::string ReadAll(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// AddressSanitizer notes each allocation it refuses on standard error; the
+// program's own lines are what the cases compare.
+std::string WithoutSanitizerNotes(const std::string& err) {
+    std::string kept;
+    for (std::size_t at = 0; at < err.size();) {
+        std::size_t end = err.find('\n', at);
+        end = end == std::string::npos ? err.size() : end + 1;
+        const std::string line = err.substr(at, end - at);
+        if (!line.starts_with("==") || line.find("==WARNING: AddressSanitizer failed to allocate 0x") == std::string::npos)
+            kept += line;
+        at = end;
+    }
+    return kept;
+}
+
 RunResult Execute(const fs::path& dir, const fs::path& io, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     std::string program = XTROVA_BIN;
@@ -312,7 +327,7 @@ RunResult Execute(const fs::path& dir, const fs::path& io, const std::vector<std
     waitpid(pid, &wstatus, 0);
     RunResult r;
     r.out = ReadAll(outPath);
-    r.err = ReadAll(errPath);
+    r.err = WithoutSanitizerNotes(ReadAll(errPath));
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
     return r;
 }

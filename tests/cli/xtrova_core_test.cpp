@@ -19,10 +19,10 @@ namespace {
 // A temporary file holding the bytes, positioned at its start.
 struct MemFile {
     explicit MemFile(const Bytes& bytes) : f(std::tmpfile()) {
-        if (f) {
+        if (f && !bytes.empty()) {
             std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::rewind(f);
         }
+        if (f) std::rewind(f);
     }
     ~MemFile() {
         if (f) std::fclose(f);
