@@ -39,7 +39,9 @@ protected:
     fs::path Disk(const String& Rest) const { return ToSystemPath(Program(Rest)); }
 
     String Write(const Bytes& Data, const String& Name = "a.umod") const {
-        umodtest::WriteFile(Disk(Name), Data);
+        // The writer hands an empty vector's null data pointer to fwrite.
+        if (Data.empty()) std::ofstream(Disk(Name), std::ios::binary | std::ios::trunc);
+        else umodtest::WriteFile(Disk(Name), Data);
         return Program(Name);
     }
     String Write(const Archive& A, const String& Name = "a.umod") const { return Write(A.Build(), Name); }
