@@ -1,0 +1,18 @@
+// Speed buttons: flat, never take the focus.
+#pragma once
+
+#include "Controls.h"
+
+class TSpeedButton : public TControl {
+public:
+    explicit TSpeedButton(TComponent* AOwner);
+    ~TSpeedButton() override;
+    TProperty<String> Caption;
+    TProperty<bool> Flat;
+    TBitmap* Glyph;
+    // Runs OnClick as a click of the user does.
+    void Click();
+
+private:
+    String FCaption;
+};

@@ -1,0 +1,172 @@
+#include "ComCtrls.h"
+
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "ImgList.h"
+#include "Menus.h"
+#include "QtBridge.h"
+
+// -------------------------------------------------------------- TToolButton
+
+namespace {
+QToolButton* ButtonOf(const QPointer<QWidget>& W) { return static_cast<QToolButton*>(W.data()); }
+}  // namespace
+
+TToolButton::TToolButton(TComponent* AOwner)
+    : TControl(AOwner, new TBridge<QToolButton>(this)),
+      Caption(FieldProperty(FCaption, [this] { UpdateButton(); })),
+      ImageIndex(FieldProperty(FImageIndex, [this] { UpdateButton(); })),
+      Style(FieldProperty(FStyle, [this] { UpdateButton(); })),
+      Grouped(FieldProperty(FGrouped)),
+      MenuItem(FieldProperty(FMenuItem, [this] { UpdateButton(); })) {
+    QToolButton* B = ButtonOf(FWidget);
+    B->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(B, &QToolButton::clicked, [this] {
+        if (!FMenuItem) Clicked();
+    });
+}
+
+void TToolButton::SetToolBar(TToolBar* Bar) {
+    FToolBar = Bar;
+    UpdateButton();
+}
+
+void TToolButton::Click() {
+    if (FMenuItem)
+        ButtonOf(FWidget)->showMenu();
+    else
+        Clicked();
+}
+
+void TToolButton::UpdateButton() {
+    QToolButton* B = ButtonOf(FWidget);
+    const bool Separator = FStyle == tbsSeparator;
+    B->setAttribute(Qt::WA_TransparentForMouseEvents, Separator);
+    B->setAutoRaise(!FToolBar || FToolBar->Flat);
+    TImageList* Images = FToolBar ? FToolBar->ImageList() : nullptr;
+    const bool HasImage = !Separator && Images && FImageIndex >= 0 && FImageIndex < Images->Count();
+    B->setIcon(HasImage ? Images->Icon(FImageIndex) : QIcon());
+    const bool ShowText = !Separator && FToolBar && FToolBar->Captions();
+    // The text carries the access key even when only the picture shows.
+    B->setText(Separator ? QString() : ToQString(FCaption));
+    B->setToolButtonStyle(ShowText ? (HasImage ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly)
+                                   : Qt::ToolButtonIconOnly);
+    if (FMenuItem) {
+        B->setMenu(FMenuItem->SubMenu());
+        B->setPopupMode(QToolButton::InstantPopup);
+        // No drop-down arrow: the button stands in for a menu bar title.
+        B->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    } else {
+        B->setMenu(nullptr);
+    }
+    if (FToolBar) FToolBar->ArrangeButtons();
+}
+
+// ----------------------------------------------------------------- TToolBar
+
+TToolBar::TToolBar(TComponent* AOwner)
+    : TWinControl(AOwner, new TBridge<QWidget>(this)),
+      Flat(FieldProperty(FFlat, [this] { ArrangeButtons(); })),
+      ShowCaptions(FieldProperty(FShowCaptions, [this] { ArrangeButtons(); })),
+      ButtonWidth(FieldProperty(FButtonWidth, [this] { ArrangeButtons(); })),
+      ButtonHeight(FieldProperty(FButtonHeight, [this] { ArrangeButtons(); })),
+      Images(FieldProperty(FImages, [this] { ArrangeButtons(); })) {}
+
+void TToolBar::InsertControl(TControl* Control) {
+    TWinControl::InsertControl(Control);
+    if (auto* B = dynamic_cast<TToolButton*>(Control)) B->SetToolBar(this);
+}
+
+void TToolBar::ArrangeButtons() {
+    int X = 0;
+    for (int I = 0; I < ControlCount(); ++I) {
+        auto* B = dynamic_cast<TToolButton*>(Controls(I));
+        if (!B) continue;
+        int W = FButtonWidth;
+        if (B->Style() == tbsSeparator) {
+            W = B->BoundsRect().Width() > 0 ? B->BoundsRect().Width() : 8;
+        } else if (FShowCaptions) {
+            QString Text = ToQString(B->Caption());
+            Text.remove(QLatin1Char('&'));
+            W = std::max(FButtonWidth, QFontMetrics(Handle()->font()).horizontalAdvance(Text) + 12);
+        }
+        const TRect Old = B->BoundsRect();
+        if (Old.Left != X || Old.Top != 0 || Old.Width() != W || Old.Height() != FButtonHeight)
+            B->SetBounds(X, 0, W, FButtonHeight);
+        X += W;
+    }
+}
+
+// ------------------------------------------------------------ TPageControl
+
+TTabSheet::TTabSheet(TComponent* AOwner)
+    : TWinControl(AOwner, new TBridge<QWidget>(this)),
+      Caption(FieldProperty(FCaption, [this] {
+          if (FPageControl) FPageControl->PageCaptionChanged(this);
+      })),
+      PageControl([this] { return FPageControl; },
+                  [this](TPageControl* const& P) {
+                      FPageControl = P;
+                      if (P) P->AddPage(this);
+                  }) {}
+
+TPageControl::TPageControl(TComponent* AOwner)
+    : TWinControl(AOwner, new TBridge<QTabWidget>(this)),
+      HotTrack(FieldProperty(FHotTrack)),
+      TabHeight(FieldProperty(FTabHeight, [this] {
+          auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
+          Tabs->tabBar()->setStyleSheet(
+              FTabHeight > 0 ? QStringLiteral("QTabBar::tab { height: %1px; padding: 0 6px; }").arg(FTabHeight)
+                             : QString());
+      })),
+      ActivePage(
+          [this] {
+              auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
+              for (int I = 0; I < ControlCount(); ++I)
+                  if (Controls(I)->Handle() == Tabs->currentWidget()) return static_cast<TTabSheet*>(Controls(I));
+              return static_cast<TTabSheet*>(nullptr);
+          },
+          [this](TTabSheet* const& Page) {
+              if (Page) static_cast<QTabWidget*>(FWidget.data())->setCurrentWidget(Page->Handle());
+          }) {}
+
+void TPageControl::AddPage(TTabSheet* Page) {
+    auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
+    // The sheet is a child for fonts and ownership of the widget; the tab
+    // widget, not the alignment, places it.
+    Page->Parent = this;
+    Page->Align = alNone;
+    Tabs->addTab(Page->Handle(), ToQString(Page->Caption()));
+}
+
+void TPageControl::PageCaptionChanged(TTabSheet* Page) {
+    auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
+    const int I = Tabs->indexOf(Page->Handle());
+    if (I >= 0) Tabs->setTabText(I, ToQString(Page->Caption()));
+}
+
+// --------------------------------------------------------------- TStatusBar
+
+TStatusBar::TStatusBar(TComponent* AOwner)
+    : TWinControl(AOwner, new TBridge<QWidget>(this)),
+      SimplePanel(FieldProperty(FSimplePanel, [this] { FWidget->update(); })),
+      SimpleText(FieldProperty(FSimpleText, [this] { FWidget->update(); })) {}
+
+void TStatusBar::Paint(QPainter& Painter) {
+    Painter.fillRect(FWidget->rect(), ToQColor(FColor));
+    const TRect R = Rect(0, 2, FWidget->width(), FWidget->height());
+    DrawBevelRect(Painter, R, true);
+    const QFont F = Font->ToQFont();
+    Painter.setFont(F);
+    Painter.setPen(ToQColor(Font->Color));
+    Painter.drawText(QRect(R.Left + 4, R.Top, R.Width() - 8, R.Height()), int(Qt::AlignLeft | Qt::AlignVCenter),
+                     ToQString(FSimpleText));
+}

@@ -1,0 +1,99 @@
+// Tool bars and their buttons, page controls and the status bar.
+#pragma once
+
+#include "Controls.h"
+
+class TImageList;
+class TMenuItem;
+
+class TToolBar;
+
+enum TToolButtonStyle { tbsButton, tbsSeparator };
+
+class TToolButton : public TControl {
+public:
+    explicit TToolButton(TComponent* AOwner);
+    TProperty<String> Caption;
+    TProperty<int> ImageIndex;
+    TProperty<TToolButtonStyle> Style;
+    TProperty<bool> Grouped;
+    // Clicking the button drops down this item's sub-items.
+    TProperty<TMenuItem*> MenuItem;
+    // Runs the click as the user does: OnClick, or the drop-down.
+    void Click();
+
+    void SetToolBar(TToolBar* Bar);
+    void UpdateButton();
+
+private:
+    String FCaption;
+    int FImageIndex = -1;
+    TToolButtonStyle FStyle = tbsButton;
+    bool FGrouped = false;
+    TMenuItem* FMenuItem = nullptr;
+    TToolBar* FToolBar = nullptr;
+};
+
+// Lays its buttons out left to right, each as high as the bar's buttons.
+class TToolBar : public TWinControl {
+public:
+    explicit TToolBar(TComponent* AOwner);
+    TProperty<bool> Flat;
+    TProperty<bool> ShowCaptions;
+    TProperty<int> ButtonWidth;
+    TProperty<int> ButtonHeight;
+    TProperty<TImageList*> Images;
+
+    void InsertControl(TControl* Control) override;
+    void ArrangeButtons();
+    TImageList* ImageList() const { return FImages; }
+    bool Captions() const { return FShowCaptions; }
+    void Resized() override { ArrangeButtons(); }
+
+private:
+    bool FFlat = false, FShowCaptions = false;
+    int FButtonWidth = 23, FButtonHeight = 22;
+    TImageList* FImages = nullptr;
+};
+
+class TPageControl;
+
+class TTabSheet : public TWinControl {
+public:
+    explicit TTabSheet(TComponent* AOwner);
+    TProperty<String> Caption;
+    TProperty<TPageControl*> PageControl;
+
+private:
+    String FCaption;
+    TPageControl* FPageControl = nullptr;
+};
+
+class TPageControl : public TWinControl {
+public:
+    explicit TPageControl(TComponent* AOwner);
+    TProperty<bool> HotTrack;
+    TProperty<int> TabHeight;
+    TProperty<TTabSheet*> ActivePage;
+
+    // Layer side.
+    void AddPage(TTabSheet* Page);
+    void PageCaptionChanged(TTabSheet* Page);
+
+private:
+    bool FHotTrack = false;
+    int FTabHeight = 0;
+};
+
+class TStatusBar : public TWinControl {
+public:
+    explicit TStatusBar(TComponent* AOwner);
+    TProperty<bool> SimplePanel;
+    TProperty<String> SimpleText;
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
+
+private:
+    bool FSimplePanel = false;
+    String FSimpleText;
+};

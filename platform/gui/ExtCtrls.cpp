@@ -1,0 +1,100 @@
+#include "ExtCtrls.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+
+#include "QtBridge.h"
+
+// ------------------------------------------------------------------- TPanel
+
+TPanel::TPanel(TComponent* AOwner)
+    : TWinControl(AOwner, new TBridge<QWidget>(this)),
+      Caption(FieldProperty(FCaption, [this] { FWidget->update(); })),
+      Alignment(FieldProperty(FAlignment, [this] { FWidget->update(); })),
+      BevelOuter(FieldProperty(FBevelOuter, [this] {
+          Realign();
+          FWidget->update();
+      })) {}
+
+TRect TPanel::ClientRect() const {
+    TRect R = TWinControl::ClientRect();
+    if (FBevelOuter != bvNone) R = Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+    return R;
+}
+
+void TPanel::Paint(QPainter& Painter) {
+    const TRect Whole = Rect(0, 0, FWidget->width(), FWidget->height());
+    Painter.fillRect(FWidget->rect(), ToQColor(FColor));
+    if (FBevelOuter != bvNone) DrawBevelRect(Painter, Whole, FBevelOuter == bvLowered);
+    if (FCaption.empty()) return;
+    const TRect R = ClientRect();
+    const QFont F = Font->ToQFont();
+    Painter.setFont(F);
+    Painter.setPen(ToQColor(Font->Color));
+    const Qt::Alignment H = FAlignment == taLeftJustify    ? Qt::AlignLeft
+                            : FAlignment == taRightJustify ? Qt::AlignRight
+                                                           : Qt::AlignHCenter;
+    Painter.drawText(QRect(R.Left, R.Top, R.Width(), R.Height()), int(H | Qt::AlignVCenter | Qt::TextShowMnemonic),
+                     ToQString(FCaption));
+}
+
+// ------------------------------------------------------------------- TBevel
+
+TBevel::TBevel(TComponent* AOwner)
+    : TControl(AOwner, new TBridge<QWidget>(this)), Shape(FieldProperty(FShape, [this] { FWidget->update(); })) {}
+
+void TBevel::Paint(QPainter& Painter) {
+    const QColor Dark = ToQColor(clBtnShadow), Light = ToQColor(clBtnHighlight);
+    const int W = FWidget->width(), H = FWidget->height();
+    switch (FShape) {
+    case bsTopLine:
+        Painter.setPen(Dark);
+        Painter.drawLine(0, 0, W - 1, 0);
+        Painter.setPen(Light);
+        Painter.drawLine(0, 1, W - 1, 1);
+        break;
+    case bsLeftLine:
+        Painter.setPen(Dark);
+        Painter.drawLine(0, 0, 0, H - 1);
+        Painter.setPen(Light);
+        Painter.drawLine(1, 0, 1, H - 1);
+        break;
+    default:
+        DrawBevelRect(Painter, Rect(0, 0, W, H), true);
+        break;
+    }
+}
+
+// ------------------------------------------------------------------- TImage
+
+TImage::TImage(TComponent* AOwner)
+    : TControl(AOwner, new TBridge<QWidget>(this)),
+      Picture(new TPicture),
+      AutoSize(FieldProperty(FAutoSize, [this] { PictureChanged(); })) {
+    Picture->Bitmap->OnChange = [this] { PictureChanged(); };
+}
+
+TImage::~TImage() { delete Picture; }
+
+void TImage::PictureChanged() {
+    if (FAutoSize && Picture->Bitmap->Width() > 0)
+        SetBounds(FLeft, FTop, Picture->Bitmap->Width(), Picture->Bitmap->Height());
+    if (FWidget) FWidget->update();
+}
+
+void TImage::Paint(QPainter& Painter) { Painter.drawImage(0, 0, Picture->Bitmap->Image()); }
+
+// -------------------------------------------------------------- TControlBar
+
+TControlBar::TControlBar(TComponent* AOwner) : TWinControl(AOwner, new TBridge<QWidget>(this)) {}
+
+void TControlBar::Paint(QPainter& Painter) {
+    Painter.fillRect(FWidget->rect(), ToQColor(FColor));
+    // A grip left of every band.
+    for (int I = 0; I < ControlCount(); ++I) {
+        const TRect B = Controls(I)->BoundsRect();
+        for (int X : {B.Left - 8, B.Left - 5})
+            DrawBevelRect(Painter, Rect(X, B.Top + 1, X + 3, B.Bottom - 1), false);
+    }
+}

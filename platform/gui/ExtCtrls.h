@@ -1,0 +1,60 @@
+// Panels, bevels, images and band containers.
+#pragma once
+
+#include "Controls.h"
+#include "StdCtrls.h"
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+class TPanel : public TWinControl {
+public:
+    explicit TPanel(TComponent* AOwner);
+    TProperty<String> Caption;
+    TProperty<TAlignment> Alignment;
+    TProperty<TBevelCut> BevelOuter;
+
+    TRect ClientRect() const override;
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
+
+private:
+    String FCaption;
+    TAlignment FAlignment = taCenter;
+    TBevelCut FBevelOuter = bvRaised;
+};
+
+enum TBevelShape { bsBox, bsTopLine, bsLeftLine };
+
+// A sunken line or box.
+class TBevel : public TControl {
+public:
+    explicit TBevel(TComponent* AOwner);
+    TProperty<TBevelShape> Shape;
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
+
+private:
+    TBevelShape FShape = bsBox;
+};
+
+class TImage : public TControl {
+public:
+    explicit TImage(TComponent* AOwner);
+    ~TImage() override;
+    TPicture* Picture;
+    TProperty<bool> AutoSize;
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
+
+private:
+    void PictureChanged();
+    bool FAutoSize = false;
+};
+
+// Holds tool bars and panels as bands, each with a grip at its left.
+class TControlBar : public TWinControl {
+public:
+    explicit TControlBar(TComponent* AOwner);
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
+};

@@ -1,0 +1,299 @@
+#include "Forms.h"
+
+#include <new>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include "Dialogs.h"
+#include "QtBridge.h"
+
+// --------------------------------------------------------- the Qt window
+
+namespace {
+
+class TFormWidget : public TBridge<QWidget> {
+public:
+    TFormWidget(TForm* Form) : TBridge<QWidget>(Form, nullptr, Qt::Window), FForm(Form) {}
+
+protected:
+    void closeEvent(QCloseEvent* E) override {
+        if (FForm->CloseRequested())
+            E->accept();
+        else
+            E->ignore();
+    }
+
+private:
+    TForm* FForm;
+};
+
+// The application object of Qt: catches what would otherwise leave an
+// event handler, as the last line behind RunHandler.
+class TQtApplication : public QApplication {
+public:
+    TQtApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+    bool notify(QObject* Receiver, QEvent* Event) override {
+        bool Result = false;
+        RunHandler([&] { Result = QApplication::notify(Receiver, Event); });
+        return Result;
+    }
+};
+
+int GArgc = 1;
+char GProgramName[] = "scrynex";
+char* GArgv[] = {GProgramName, nullptr};
+
+// Destroys the application, and with it its forms, when the program ends.
+struct TApplicationHolder {
+    TApplication* App = new TApplication(nullptr);
+    ~TApplicationHolder() { delete App; }
+} GHolder;
+
+}  // namespace
+
+TApplication* Application = GHolder.App;
+
+void RunHandler(const std::function<void()>& Handler) {
+    try {
+        Handler();
+    } catch (const Exception& E) {
+        Application->HandleException(E);
+    } catch (const std::bad_alloc&) {
+        Application->HandleException(Exception(SysConst::SOutOfMemory));
+    } catch (const std::exception& E) {
+        Application->HandleException(Exception(E.what()));
+    }
+}
+
+void RunPaintHandler(const std::function<void()>& Handler) {
+    try {
+        Handler();
+    } catch (const std::exception&) {
+        const std::exception_ptr Failure = std::current_exception();
+        QTimer::singleShot(0, [Failure] { RunHandler([Failure] { std::rethrow_exception(Failure); }); });
+    }
+}
+
+String ExceptionBoxText(const String& Message) {
+    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') return Message + ".";
+    return Message;
+}
+
+// -------------------------------------------------------------------- TForm
+
+TForm::TForm(TComponent* AOwner)
+    : TWinControl(AOwner, nullptr),
+      Caption([this] { return FCaption; },
+              [this](const String& S) {
+                  FCaption = S;
+                  FWidget->setWindowTitle(ToQString(S));
+              }),
+      ClientWidth([this] { return FClientWidth; },
+                  [this](const int& V) {
+                      FClientWidth = V;
+                      UpdateBounds();
+                  }),
+      ClientHeight([this] { return FClientHeight; },
+                   [this](const int& V) {
+                       FClientHeight = V;
+                       UpdateBounds();
+                   }),
+      BorderStyle(FieldProperty(FBorderStyle, [this] { UpdateWindowFlags(); })),
+      BorderIcons(FieldProperty(FBorderIcons, [this] { UpdateWindowFlags(); })),
+      Position(FieldProperty(FPosition)),
+      ModalResult([this] { return FModalResult; },
+                  [this](const TModalResult& V) {
+                      FModalResult = V;
+                      if (V != mrNone && FModalLoop) FModalLoop->quit();
+                  }),
+      Icon(new TBitmap) {
+    FWidget = new TFormWidget(this);
+    FWidget->setAutoFillBackground(true);
+    Icon->OnChange = [this] { FWidget->setWindowIcon(QIcon(QPixmap::fromImage(Icon->Image()))); };
+    UpdateColor();
+    FontChanged();
+    UpdateWindowFlags();
+}
+
+TForm::~TForm() {
+    if (Application) Application->FormDestroyed(this);
+    delete Icon;
+}
+
+int TForm::GetLeft() const { return FWidget->x(); }
+int TForm::GetTop() const { return FWidget->y(); }
+int TForm::GetWidth() const { return FWidget->frameGeometry().width(); }
+int TForm::GetHeight() const { return FWidget->frameGeometry().height(); }
+
+void TForm::UpdateBounds() {
+    // Left and Top place the outer window; the size is the client area's.
+    FWidget->move(FLeft, FTop);
+    if (FBorderStyle == bsSizeable)
+        FWidget->resize(FClientWidth, FClientHeight);
+    else
+        FWidget->setFixedSize(FClientWidth, FClientHeight);
+    FWidth = FClientWidth;
+    FHeight = FClientHeight;
+    Realign();
+}
+
+void TForm::UpdateWindowFlags() {
+    Qt::WindowFlags F = Qt::Window;
+    if (FBorderStyle == bsDialog) {
+        F = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (FBorderIcons & biSystemMenu) F |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    } else {
+        F |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (FBorderIcons & biSystemMenu) F |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (FBorderIcons & biMinimize) F |= Qt::WindowMinimizeButtonHint;
+        if ((FBorderIcons & biMaximize) && FBorderStyle == bsSizeable) F |= Qt::WindowMaximizeButtonHint;
+    }
+    const bool WasVisible = FWidget->isVisible();
+    FWidget->setWindowFlags(F);
+    UpdateBounds();
+    if (WasVisible) FWidget->show();
+}
+
+void TForm::Paint(QPainter& Painter) { Painter.fillRect(FWidget->rect(), ToQColor(FColor)); }
+
+void TForm::AfterConstruction() {
+    if (OnCreate) RunHandler([this] { OnCreate(this); });
+}
+
+void TForm::PlaceBeforeShow() {
+    if (FPlaced) return;
+    FPlaced = true;
+    TForm* Main = Application ? Application->MainForm() : nullptr;
+    if (FPosition == poMainFormCenter && Main && Main != this) {
+        // Over the main form, outer sizes, never above or left of the screen.
+        const int X = Main->Left + (Main->Width - Width) / 2;
+        const int Y = Main->Top + (Main->Height - Height) / 2;
+        FWidget->move(std::max(X, 0), std::max(Y, 0));
+    } else if (FPosition == poScreenCenter) {
+        const QRect S = QGuiApplication::primaryScreen()->geometry();
+        FWidget->move((S.width() - Width) / 2, (S.height() - Height) / 2);
+    }
+}
+
+void TForm::Show() {
+    PlaceBeforeShow();
+    FWidget->show();
+    FWidget->raise();
+    FWidget->activateWindow();
+}
+
+void TForm::Hide() { FWidget->hide(); }
+
+bool TForm::Showing() const { return FWidget->isVisible(); }
+
+TModalResult TForm::ShowModal() {
+    PlaceBeforeShow();
+    FModal = true;
+    FModalResult = mrNone;
+    FWidget->setWindowModality(Qt::ApplicationModal);
+    FWidget->show();
+    FWidget->activateWindow();
+    QEventLoop Loop;
+    FModalLoop = &Loop;
+    while (FModalResult == mrNone) Loop.exec();
+    FModalLoop = nullptr;
+    TCloseAction Action = caHide;
+    if (OnClose) RunHandler([&] { OnClose(this, Action); });
+    FWidget->hide();
+    FWidget->setWindowModality(Qt::NonModal);
+    FModal = false;
+    return FModalResult;
+}
+
+void TForm::EndModal() {
+    if (FModal) ModalResult = mrCancel;
+}
+
+void TForm::Close() {
+    if (FModal) {
+        ModalResult = mrCancel;
+        return;
+    }
+    if (FWidget->isVisible())
+        FWidget->close();
+    else
+        CloseRequested();
+}
+
+bool TForm::CloseRequested() {
+    if (FModal) {
+        ModalResult = mrCancel;
+        return false;
+    }
+    TCloseAction Action = caHide;
+    if (OnClose) RunHandler([&] { OnClose(this, Action); });
+    if (Action == caNone) return false;
+    if (Application && Application->MainForm() == this) Application->Terminate();
+    return true;
+}
+
+// ------------------------------------------------------------- TApplication
+
+TApplication::TApplication(TComponent* AOwner)
+    : TComponent(AOwner), Title([this] { return FTitle; }, [this](const String& S) {
+          FTitle = S;
+          QCoreApplication::setApplicationName(ToQString(S));
+      }) {}
+
+TApplication::~TApplication() { Finalize(); }
+
+void TApplication::Finalize() {
+    // The forms go before the Qt application they live in.
+    while (!FForms.empty()) delete FForms.back();
+    FQtApp.reset();
+}
+
+void TApplication::Initialize() {
+    if (!QCoreApplication::instance()) FQtApp = std::make_unique<TQtApplication>(GArgc, GArgv);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::Run() {
+    if (FMainForm && !FTerminated) {
+        FMainForm->Show();
+        if (!FTerminated) QApplication::exec();
+    }
+    Finalize();
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    for (TForm* F : FForms) F->EndModal();
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TApplication::FormDestroyed(TForm* Form) {
+    FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
+    if (FMainForm == Form) FMainForm = nullptr;
+}
+
+void TApplication::ShowException(const Exception& E) {
+    ShowMessageBox(ExceptionBoxText(E.Message()), FTitle, mtError);
+}
+
+void TApplication::HandleException(const Exception& E) { ShowException(E); }
+
+int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
+    TMsgDlgType Kind = mtCustom;
+    switch (Flags & 0xF0) {
+    case MB_ICONERROR: Kind = mtError; break;
+    case MB_ICONWARNING: Kind = mtWarning; break;
+    case MB_ICONINFORMATION: Kind = mtInformation; break;
+    default: break;
+    }
+    ShowMessageBox(Text, Caption, Kind);
+    return IDOK;
+}

@@ -1,0 +1,138 @@
+// Forms and the application object with its message loop and its default
+// exception box.
+#pragma once
+
+#include <memory>
+
+#include "Controls.h"
+
+class QEventLoop;
+class QApplication;
+
+enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum TBorderIconBit { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = int;
+enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    TProperty<String> Caption;
+    TProperty<int> ClientWidth, ClientHeight;
+    TProperty<TBorderStyle> BorderStyle;
+    TProperty<TBorderIcons> BorderIcons;
+    TProperty<TPosition> Position;
+    TProperty<TModalResult> ModalResult;
+    // The window icon.
+    TBitmap* Icon;
+
+    TNotifyEvent OnCreate;
+    TCloseEvent OnClose;
+
+    void Show();
+    void Hide();
+    // Shows the form modal to the whole application; returns when
+    // ModalResult is set (Close sets mrCancel).
+    TModalResult ShowModal();
+    // Runs OnClose; unless it answers caNone the form hides, and the main
+    // form's close ends the application.
+    void Close();
+    bool Showing() const;
+
+    // Ends a modal showing with mrCancel.
+    void EndModal();
+    // Runs OnCreate; the application calls it once the form is constructed.
+    void AfterConstruction();
+
+    // Layer side.
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
+    bool CloseRequested();  // false: the close is refused
+
+protected:
+    int GetLeft() const override;
+    int GetTop() const override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+    void UpdateBounds() override;
+
+private:
+    void UpdateWindowFlags();
+    void PlaceBeforeShow();
+    String FCaption;
+    int FClientWidth = 0, FClientHeight = 0;
+    TBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TPosition FPosition = poDesigned;
+    bool FPlaced = false;
+    bool FModal = false;
+    TModalResult FModalResult = mrNone;
+    QEventLoop* FModalLoop = nullptr;
+};
+
+// The message box flags the program uses.
+inline constexpr int MB_OK = 0x00;
+inline constexpr int MB_ICONERROR = 0x10;
+inline constexpr int MB_ICONWARNING = 0x30;
+inline constexpr int MB_ICONINFORMATION = 0x40;
+inline constexpr int IDOK = 1;
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    // Shown on the taskbar and as the caption of the default error box.
+    TProperty<String> Title;
+    TForm* MainForm() const { return FMainForm; }
+
+    // Creates the Qt application unless one exists.
+    void Initialize();
+    // Creates a form owned by the application; the first one becomes the
+    // main form. OnCreate runs before the form is first shown.
+    template <class T>
+    void CreateForm(T*& Reference) {
+        T* Form = new T(this);
+        Reference = Form;
+        FForms.push_back(Form);
+        if (!FMainForm) FMainForm = Form;
+        Form->AfterConstruction();
+    }
+    // Shows the main form and runs the message loop until it closes; then
+    // finalizes.
+    void Run();
+    // Destroys the forms, then the Qt application if Initialize made it.
+    void Finalize();
+    void Terminate();
+    void ProcessMessages();
+    bool Terminated() const { return FTerminated; }
+
+    // The default exception box: the title as caption, the message with the
+    // period rule, an error icon and one OK button.
+    void ShowException(const Exception& E);
+    void HandleException(const Exception& E);
+    // A modal box with caption and message; Flags as MB_*.
+    int MessageBox(const String& Text, const String& Caption, int Flags);
+
+    // Layer side: forget a form that is being destroyed.
+    void FormDestroyed(TForm* Form);
+
+private:
+    String FTitle;
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    std::vector<TForm*> FForms;
+    std::unique_ptr<QApplication> FQtApp;
+};
+
+extern TApplication* Application;
+
+// The text of the default exception box: "." appended when the message
+// ends in a character whose code is above that of ".".
+String ExceptionBoxText(const String& Message);

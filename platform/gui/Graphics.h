@@ -1,0 +1,169 @@
+// Colours, fonts, brushes, bitmaps and the canvas of the GUI layer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "Classes.h"
+#include "Property.h"
+
+class QPainter;
+class QImage;
+class QColor;
+class QFont;
+
+// 0x00BBGGRR for plain colours; system colours carry the high bit and are
+// resolved against the application palette when drawn.
+using TColor = std::int32_t;
+
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clNavy = 0x800000;
+inline constexpr TColor clGray = 0x808080;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
+inline constexpr TColor clWindow = clSystemColor | 5;
+inline constexpr TColor clWindowText = clSystemColor | 8;
+inline constexpr TColor clHighlight = clSystemColor | 13;
+inline constexpr TColor clHighlightText = clSystemColor | 14;
+inline constexpr TColor clBtnFace = clSystemColor | 15;
+inline constexpr TColor clBtnShadow = clSystemColor | 16;
+inline constexpr TColor clBtnHighlight = clSystemColor | 20;
+
+// A system colour turned into its current 0x00BBGGRR value.
+TColor ColorToRGB(TColor Color);
+QColor ToQColor(TColor Color);
+TColor FromQColor(const QColor& Color);
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+};
+
+// Right and Bottom are exclusive.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+};
+
+inline TRect Rect(int Left, int Top, int Right, int Bottom) { return TRect{Left, Top, Right, Bottom}; }
+
+enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+using TFontStyles = int;  // a set of TFontStyle bits
+enum TFontCharset { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
+
+// A font: Height is in pixels (negative: the character height without the
+// internal leading, as the form description writes it).
+class TFont {
+public:
+    TFont();
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+
+    TProperty<String> Name;
+    TProperty<int> Height;
+    TProperty<int> Size;  // points at 96 dots per inch
+    TProperty<TFontStyles> Style;
+    TProperty<TColor> Color;
+    TProperty<TFontCharset> Charset;
+    void Assign(const TFont& Source);
+
+    QFont ToQFont() const;
+    // Called after every change.
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+    String FName = "Arial";
+    int FHeight = -11;
+    TFontStyles FStyle = 0;
+    TColor FColor = clWindowText;
+    TFontCharset FCharset = DEFAULT_CHARSET;
+};
+
+enum TBrushStyle { bsSolid, bsClear };
+
+class TBrush {
+public:
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+};
+
+class TBitmap;
+
+// Drawing surface. A list control points it at a QPainter while one of its
+// rows is drawn; a bitmap's canvas answers its pixels.
+class TCanvas {
+public:
+    TCanvas();
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TBrush* Brush;
+    TFont* Font;
+
+    void FillRect(const TRect& R);
+    // Copies Source of Bitmap unscaled to Dest; every pixel of exactly the
+    // colour Color is drawn in the brush colour.
+    void BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color);
+    // Text with its top-left corner at (X, Y), on the brush colour when the
+    // brush is solid.
+    void TextOut(int X, int Y, const String& Text);
+    int TextHeight(const String& Text);
+    int TextWidth(const String& Text);
+    // The dotted focus rectangle, drawn with XOR: drawing it twice removes it.
+    void DrawFocusRect(const TRect& R);
+    TColor Pixels(int X, int Y) const;
+
+    // Layer side.
+    void BeginPaint(QPainter* Painter);
+    void EndPaint();
+    void SetImage(QImage* Image);
+
+private:
+    QPainter* FPainter = nullptr;
+    QImage* FImage = nullptr;
+};
+
+// A device-independent bitmap.
+class TBitmap : public TObject {
+public:
+    TBitmap();
+    ~TBitmap() override;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int Width() const;
+    int Height() const;
+    // Loads a picture in XPM form (the C array an .xpm file holds).
+    void LoadFromXpm(const char* const* Xpm);
+    TCanvas* Canvas;
+
+    const QImage& Image() const { return *FImage; }
+    void SetImage(const QImage& Image);
+    // Called after the picture changed.
+    std::function<void()> OnChange;
+
+private:
+    std::unique_ptr<QImage> FImage;
+};
+
+class TPicture {
+public:
+    TPicture() : Bitmap(new TBitmap) {}
+    ~TPicture() { delete Bitmap; }
+    TPicture(const TPicture&) = delete;
+    TPicture& operator=(const TPicture&) = delete;
+    TBitmap* Bitmap;
+};
+
+// Windows-1252 text for Qt.
+class QString;
+QString ToQString(const String& S);
+String FromQString(const QString& S);

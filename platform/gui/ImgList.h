@@ -1,0 +1,23 @@
+// A list of equally sized pictures.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Classes.h"
+#include "Graphics.h"
+
+class QIcon;
+
+class TImageList : public TComponent {
+public:
+    explicit TImageList(TComponent* AOwner);
+    int Width = 16;
+    int Height = 16;
+    int Add(const char* const* Xpm);  // answers the new picture's index
+    int Count() const { return static_cast<int>(FImages.size()); }
+    QIcon Icon(int Index) const;
+
+private:
+    std::vector<std::unique_ptr<TBitmap>> FImages;
+};

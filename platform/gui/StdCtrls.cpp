@@ -1,0 +1,194 @@
+#include "StdCtrls.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include "QtBridge.h"
+
+// -------------------------------------------------------------------- TEdit
+
+TEdit::TEdit(TComponent* AOwner)
+    : TWinControl(AOwner, new TBridge<QLineEdit>(this)),
+      Text([this] { return FromQString(static_cast<QLineEdit*>(FWidget.data())->text()); },
+           [this](const String& S) { static_cast<QLineEdit*>(FWidget.data())->setText(ToQString(S)); }) {
+    FColor = clWindow;
+}
+
+// ------------------------------------------------------------------- TLabel
+
+TLabel::TLabel(TComponent* AOwner)
+    : TControl(AOwner, new TBridge<QWidget>(this)),
+      Caption(FieldProperty(FCaption, [this] {
+          AdjustSize();
+          FWidget->update();
+      })),
+      AutoSize(FieldProperty(FAutoSize, [this] { AdjustSize(); })),
+      Transparent(FieldProperty(FTransparent, [this] { FWidget->update(); })) {
+    FClickOnRelease = true;
+}
+
+void TLabel::FontChanged() {
+    TControl::FontChanged();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+    if (!FAutoSize) return;
+    const QFontMetrics M(Font->ToQFont());
+    SetBounds(FLeft, FTop, M.horizontalAdvance(ToQString(FCaption)), M.height());
+}
+
+void TLabel::Paint(QPainter& Painter) {
+    if (!FTransparent) Painter.fillRect(FWidget->rect(), ToQColor(FParent ? FParent->Color() : FColor));
+    const QFont F = Font->ToQFont();
+    Painter.setFont(F);
+    Painter.setPen(ToQColor(Font->Color));
+    Painter.drawText(QPoint(0, QFontMetrics(F).ascent()), ToQString(FCaption));
+}
+
+// ----------------------------------------------------------------- TListBox
+
+namespace {
+
+enum { RawTextRole = Qt::UserRole + 1, ObjectRole };
+
+// Hands every row to the list box's drawing.
+class TRowDelegate : public QStyledItemDelegate {
+public:
+    TRowDelegate(TListBox* List, const int& ItemHeight) : FList(List), FItemHeight(ItemHeight) {}
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        const QWidget* Viewport = FList->View()->viewport();
+        // The row spans the whole client width.
+        const TRect R = Rect(0, Option.rect.top(), Viewport->width(), Option.rect.top() + FItemHeight);
+        TOwnerDrawState State = 0;
+        if (Option.state & QStyle::State_Selected) State |= odSelected;
+        if (Option.state & QStyle::State_HasFocus) State |= odFocused;
+        if (!(Option.state & QStyle::State_Enabled)) State |= odDisabled;
+        FList->DrawRow(*Painter, Index.row(), R, State);
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(FList->View()->viewport()->width(), FItemHeight);
+    }
+
+private:
+    TListBox* FList;
+    const int& FItemHeight;
+};
+
+}  // namespace
+
+TListBox::TListBox(TComponent* AOwner)
+    : TWinControl(AOwner, new TBridge<QListWidget>(this)),
+      Items(new TListBoxStrings(this)),
+      ItemIndex(
+          [this] {
+              const auto Sel = View()->selectionModel()->selectedRows();
+              return Sel.isEmpty() ? -1 : Sel.first().row();
+          },
+          [this](const int& I) {
+              if (I < 0 || I >= View()->count()) {
+                  View()->clearSelection();
+                  View()->setCurrentRow(-1);
+              } else {
+                  View()->setCurrentRow(I);
+              }
+          }),
+      Style(FieldProperty(FStyle, [this] { View()->doItemsLayout(); })),
+      ItemHeight(FieldProperty(FItemHeight, [this] { View()->doItemsLayout(); })),
+      BorderStyleSingle(FieldProperty(FBorder, [this] {
+          View()->setFrameShape(FBorder ? QFrame::StyledPanel : QFrame::NoFrame);
+      })),
+      Canvas(new TCanvas) {
+    FColor = clWindow;
+    QListWidget* V = View();
+    V->setItemDelegate(new TRowDelegate(this, FItemHeight));
+    V->setUniformItemSizes(true);
+    V->setSelectionMode(QAbstractItemView::SingleSelection);
+    V->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    V->setAutoFillBackground(true);
+    QObject::connect(V, &QListWidget::itemSelectionChanged, [this] {
+        if (!FFilling) Clicked();
+    });
+    UpdateColor();
+}
+
+TListBox::~TListBox() {
+    delete FWidget.data();
+    delete Canvas;
+    delete Items;
+}
+
+QListWidget* TListBox::View() const { return static_cast<QListWidget*>(FWidget.data()); }
+
+bool TListBox::Selected(int Index) const {
+    const QListWidgetItem* Item = View()->item(Index);
+    return Item && Item->isSelected();
+}
+
+void TListBox::UpdateColor() {
+    QPalette P = View()->palette();
+    P.setColor(QPalette::Base, ToQColor(FColor));
+    P.setColor(QPalette::Window, ToQColor(FColor));
+    View()->setPalette(P);
+    View()->viewport()->setPalette(P);
+    View()->viewport()->update();
+}
+
+void TListBox::FontChanged() {
+    TControl::FontChanged();
+    View()->viewport()->update();
+}
+
+void TListBox::DrawRow(QPainter& Painter, int Index, const TRect& R, TOwnerDrawState State) {
+    // The canvas as the list control prepares it for every row.
+    Canvas->BeginPaint(&Painter);
+    Canvas->Font->Assign(*Font);
+    Canvas->Brush->Style = bsSolid;
+    Canvas->Brush->Color = FColor;
+    if (State & odSelected) {
+        Canvas->Brush->Color = clHighlight;
+        Canvas->Font->Color = clHighlightText;
+    }
+    if (FStyle == lbOwnerDrawFixed && OnDrawItem) {
+        RunPaintHandler([&] { OnDrawItem(this, Index, R, State); });
+    } else {
+        Canvas->FillRect(R);
+        Canvas->TextOut(R.Left + 2, R.Top, Items->Strings(Index));
+    }
+    if (State & odFocused) Canvas->DrawFocusRect(R);
+    Canvas->EndPaint();
+}
+
+int TListBoxStrings::Count() const { return FOwner->View()->count(); }
+
+int TListBoxStrings::AddObject(const String& S, TObject* Object) {
+    auto* Item = new QListWidgetItem(ToQString(S));
+    Item->setData(RawTextRole, QByteArray(S.data(), static_cast<qsizetype>(S.size())));
+    Item->setData(ObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(Object)));
+    FOwner->FFilling = true;
+    FOwner->View()->addItem(Item);
+    FOwner->FFilling = false;
+    return Count() - 1;
+}
+
+void TListBoxStrings::Clear() {
+    FOwner->FFilling = true;
+    FOwner->View()->clear();
+    FOwner->FFilling = false;
+}
+
+String TListBoxStrings::Strings(int Index) const {
+    const QListWidgetItem* Item = FOwner->View()->item(Index);
+    if (!Item) return String();
+    const QByteArray Raw = Item->data(RawTextRole).toByteArray();
+    return String(Raw.constData(), static_cast<size_t>(Raw.size()));
+}
+
+TObject* TListBoxStrings::Objects(int Index) const {
+    const QListWidgetItem* Item = FOwner->View()->item(Index);
+    return Item ? reinterpret_cast<TObject*>(Item->data(ObjectRole).value<quintptr>()) : nullptr;
+}
