@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -36,6 +37,7 @@ namespace {
 enum class ItemKind : std::uint32_t { Desktop, Drives, Folder };
 
 std::atomic<int> LiveAllocations{0};
+bool SpecialFoldersMissing = false;
 
 }  // namespace
 
@@ -104,6 +106,8 @@ std::string DesktopPath()
 HRESULT SHGetSpecialFolderLocation(HWND /*hwndOwner*/, int csidl, LPITEMIDLIST* ppidl)
 {
     LPITEMIDLIST List;
+    if (SpecialFoldersMissing)
+        return E_INVALIDARG;
     if (csidl == CSIDL_DRIVES)
         List = NewItemList(ItemKind::Drives, std::string());
     else if (csidl == CSIDL_DESKTOP)
@@ -237,6 +241,7 @@ public:
         TitleLabel = new QLabel(QString::fromStdString(AnsiToUtf8(Title)), this);
         TitleLabel->setWordWrap(true);
         StatusLabel = new QLabel(this);
+        StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         StatusLabel->setVisible((Info.ulFlags & BIF_STATUSTEXT) != 0);
         Tree = new QTreeWidget(this);
         Tree->setHeaderHidden(true);
@@ -354,10 +359,12 @@ private:
                         Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom());
     }
 
-    QTreeWidgetItem* NewItem(QTreeWidgetItem* Parent, const QString& Text, ItemKind Kind, const std::string& Path)
+    QTreeWidgetItem* NewItem(QTreeWidgetItem* Parent, const QString& Text, ItemKind Kind, const std::string& Path,
+                             QStyle::StandardPixmap Icon = QStyle::SP_DirIcon)
     {
         auto* Item = Parent != nullptr ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(Tree);
         Item->setText(0, Text);
+        Item->setIcon(0, style()->standardIcon(Icon));
         Item->setData(0, KindRole, static_cast<unsigned>(Kind));
         Item->setData(0, PathRole, QString::fromStdString(Path));
         Item->setData(0, FilledRole, false);
@@ -369,9 +376,9 @@ private:
     {
         QTreeWidgetItem* Top;
         if (Root == nullptr)
-            Top = NewItem(nullptr, QStringLiteral("Desktop"), ItemKind::Desktop, DesktopPath());
+            Top = NewItem(nullptr, QStringLiteral("Desktop"), ItemKind::Desktop, DesktopPath(), QStyle::SP_DesktopIcon);
         else if (Root->Kind == ItemKind::Drives)
-            Top = NewItem(nullptr, QStringLiteral("Arbeitsplatz"), ItemKind::Drives, std::string());
+            Top = NewItem(nullptr, QStringLiteral("Arbeitsplatz"), ItemKind::Drives, std::string(), QStyle::SP_ComputerIcon);
         else {
             const std::string Path = ItemListPath(Root);
             const QString Name = QDir(QString::fromStdString(Path)).dirName();
@@ -388,10 +395,10 @@ private:
         const auto Kind = static_cast<ItemKind>(Item->data(0, KindRole).toUInt());
         if (Kind == ItemKind::Drives) {
             for (const std::string& Point : MountedFileSystems())
-                NewItem(Item, QString::fromStdString(Point), ItemKind::Folder, Point);
+                NewItem(Item, QString::fromStdString(Point), ItemKind::Folder, Point, QStyle::SP_DriveHDIcon);
         } else {
             if (Kind == ItemKind::Desktop)
-                NewItem(Item, QStringLiteral("Arbeitsplatz"), ItemKind::Drives, std::string());
+                NewItem(Item, QStringLiteral("Arbeitsplatz"), ItemKind::Drives, std::string(), QStyle::SP_ComputerIcon);
             const QString Path = Item->data(0, PathRole).toString();
             if (!Path.isEmpty()) {
                 const QStringList Names = QDir(Path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
@@ -539,6 +546,8 @@ void SetBrowserSize(int Width, int Height)
     BrowserWidthOverride = Width;
     BrowserHeightOverride = Height;
 }
+
+void SetSpecialFoldersMissing(bool Missing) { SpecialFoldersMissing = Missing; }
 
 bool SelectPath(HWND Browser, const std::string& Path)
 {

@@ -25,6 +25,9 @@ void SetScreenSize(int Width, int Height);
 // normal size.
 void SetBrowserSize(int Width, int Height);
 
+// While set, SHGetSpecialFolderLocation finds no special folder.
+void SetSpecialFoldersMissing(bool Missing);
+
 // Selects an item as a click would, expanding the tree down to it. Path is a
 // Linux path (UTF-8, "/"); an empty Path selects the tree's top item.
 // Answers false when no item of the tree has that path.

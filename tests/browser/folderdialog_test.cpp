@@ -1,17 +1,18 @@
 // The folder chooser, answered through the folder browser's test hook.
 
-#include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
-#include <QtTest>
+#include <QGuiApplication>
 
 #include <functional>
 #include <string>
 
+#include "BrowserTest.h"
 #include "FolderDialog.h"
 #include "ShellApi.h"
 #include "ShellTest.h"
 #include "SysUtils.h"
+
+using browsertest::Session;
 
 namespace {
 
@@ -54,8 +55,51 @@ private slots:
         ShellTest::SetBrowserHook({});
         ShellTest::SetScreenSize(0, 0);
         ShellTest::SetBrowserSize(0, 0);
+        ShellTest::SetSpecialFoldersMissing(false);
         // Every item identifier list the shell handed out went back to it.
         QCOMPARE(ShellTest::LiveItemLists(), 0);
+    }
+
+    // The folder button puts a confirmed folder into the destination field;
+    // cancelling leaves the field alone.
+    void folderButton()
+    {
+        Session S;
+        S.Start();
+        Form1->Edit1->Text = "D:\\Mods";
+
+        ShellTest::SetBrowserHook(Choose(Folder));
+        Form1->SpeedButton1Click(Form1->SpeedButton1);
+        QCOMPARE(Form1->Edit1->Text(), Utf8ToAnsi(Folder));
+
+        ShellTest::SetBrowserHook(Cancel);
+        Form1->SpeedButton1Click(Form1->SpeedButton1);
+        QCOMPARE(Form1->Edit1->Text(), Utf8ToAnsi(Folder));
+        QVERIFY(Form1->FolderDialog1->Directory.empty());
+    }
+
+    // The browser speaks German whatever the window speaks, and leaves the
+    // main window usable: no owner, no modality.
+    void germanInEnglishMode()
+    {
+        Session S;
+        S.Start();
+        Form1->English1Click(Form1->English1);
+        bool Ran = false;
+        ShellTest::SetBrowserHook([&](HWND Browser) {
+            Ran = true;
+            QCOMPARE(ShellTest::TitleText(Browser), Title);
+            QCOMPARE(ShellTest::StatusText(Browser), String("Kein Pfad!"));
+            QVERIFY(ShellTest::SelectPath(Browser, Folder));
+            QCOMPARE(ShellTest::StatusText(Browser), "Pfad: " + Utf8ToAnsi(Folder));
+            QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+            QCOMPARE(QApplication::activeModalWidget(), nullptr);
+            for (QWidget* W : QApplication::topLevelWidgets())
+                QVERIFY(!W->isVisible() || W->isEnabled());
+            ShellTest::PressCancel(Browser);
+        });
+        Form1->SpeedButton1Click(Form1->SpeedButton1);
+        QVERIFY(Ran);
     }
 
     void confirmThenCancel()
@@ -132,6 +176,22 @@ private slots:
         QVERIFY(Dialog.Directory.empty());
     }
 
+    // Without the drives folder the browser starts at the desktop, whose
+    // folders can still be reached and confirmed.
+    void drivesFolderMissing()
+    {
+        ShellTest::SetSpecialFoldersMissing(true);
+        TFolderDialog Dialog(nullptr);
+        const bool Confirmed = ExecuteWith(Dialog, [&](HWND Browser) {
+            QCOMPARE(ShellTest::SelectedText(Browser), std::string("Desktop"));
+            QVERIFY(ShellTest::SelectPath(Browser, Folder));
+            ShellTest::PressOk(Browser);
+        });
+        ShellTest::SetSpecialFoldersMissing(false);
+        QVERIFY(Confirmed);
+        QCOMPARE(Dialog.Directory, Utf8ToAnsi(Folder));
+    }
+
     void centring_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -158,16 +218,13 @@ private slots:
         QCOMPARE(QSize(R.right - R.left, R.bottom - R.top), window);
     }
 
-    // The browser has no owner and blocks no other window; the drives folder
-    // stays with Execute while the browser is open.
-    void browserIsNotApplicationModal()
+    // The drives folder stays with Execute while the browser is open.
+    void drivesFolderHeldWhileOpen()
     {
         TFolderDialog Dialog(nullptr);
-        ExecuteWith(Dialog, [&](HWND) {
-            QCOMPARE(QGuiApplication::modalWindow(), nullptr);
-            QCOMPARE(QApplication::activeModalWidget(), nullptr);
-            QCOMPARE(ShellTest::LiveItemLists(), 1);
-        });
+        int Live = -1;
+        ExecuteWith(Dialog, [&](HWND) { Live = ShellTest::LiveItemLists(); });
+        QCOMPARE(Live, 1);
     }
 
 private:
@@ -175,5 +232,5 @@ private:
     std::string Folder;
 };
 
-QTEST_MAIN(FolderDialogTest)
+BROWSER_TEST_MAIN(FolderDialogTest)
 #include "folderdialog_test.moc"
