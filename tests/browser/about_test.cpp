@@ -1,0 +1,160 @@
+// The About box: placement, the name's colour, its texts and closing.
+
+#include <QDesktopServices>
+#include <QToolButton>
+#include <QUrl>
+#include <QWindow>
+
+#include "BrowserTest.h"
+
+using namespace browsertest;
+
+// Receives what the desktop would be asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Urls;
+public slots:
+    void open(const QUrl& Url) { Urls << Url; }
+};
+
+namespace {
+
+// Shows the box modally, runs Inside while it is up, then presses OK.
+TModalResult ShowAndPressOk(const std::function<void()>& Inside) {
+    QTimer::singleShot(0, [Inside] {
+        Inside();
+        QTest::mouseClick(Form2->SpeedButton1->Handle(), Qt::LeftButton);
+    });
+    return Form2->ShowModal();
+}
+
+TColor NameColour() { return Form2->Label5->Font->Color; }
+
+void MoveTo(QPoint P) { QTest::mouseMove(Form2->Handle()->windowHandle(), P); }
+
+}  // namespace
+
+class AboutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstShowingCentredOverTheMainWindow_data() {
+        QTest::addColumn<QPoint>("main");
+        QTest::addColumn<QPoint>("expected");  // with the main window's outer size
+        QTest::newRow("on the screen") << QPoint(100, 50) << QPoint(-1, -1);
+        QTest::newRow("left of and above the screen") << QPoint(-600, -400) << QPoint(0, 0);
+    }
+    void firstShowingCentredOverTheMainWindow() {
+        QFETCH(QPoint, main);
+        QFETCH(QPoint, expected);
+        Session S;
+        S.Start();
+        Form1->Left = main.x();
+        Form1->Top = main.y();
+        QTest::qWait(10);
+        if (expected.x() < 0)
+            expected = QPoint(Form1->Left + (Form1->Width - 241) / 2, Form1->Top + (Form1->Height - 173) / 2);
+        QPoint Seen;
+        QCOMPARE(ShowAndPressOk([&] { Seen = QPoint(Form2->Left, Form2->Top); }), mrCancel);
+        QCOMPARE(Seen, expected);
+    }
+
+    void laterShowingKeepsThePlace() {
+        Session S;
+        S.Start();
+        ShowAndPressOk([] { Form2->Handle()->move(17, 33); });
+        Form1->Left = 300;  // the main window moved meanwhile
+        QPoint Seen;
+        ShowAndPressOk([&] { Seen = QPoint(Form2->Left, Form2->Top); });
+        QCOMPARE(Seen, QPoint(17, 33));
+    }
+
+    void boxIsFixedWithoutCaptionButtons() {
+        Session S;
+        S.Start();
+        ShowAndPressOk([] {
+            QWidget* W = Form2->Handle();
+            QCOMPARE(W->size(), QSize(241, 173));
+            QCOMPARE(W->minimumSize(), W->maximumSize());
+            const Qt::WindowFlags F = W->windowFlags();
+            QVERIFY(!(F & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowSystemMenuHint)));
+            QCOMPARE(W->windowTitle(), QString("About"));
+            // Modal: the main window takes no input meanwhile.
+            QCOMPARE(QApplication::activeModalWidget(), W);
+            QCOMPARE(static_cast<QToolButton*>(Form2->SpeedButton1->Handle())->focusPolicy(), Qt::NoFocus);
+        });
+        QVERIFY(!Form2->Showing());
+    }
+
+    void nameColourFollowsTheMouse() {
+        Session S;
+        S.Start();
+        ShowAndPressOk([] {
+            QVERIFY(QTest::qWaitForWindowExposed(Form2->Handle()));
+            QCOMPARE(NameColour(), clNavy);
+            MoveTo(QPoint(110, 78));  // the name
+            QCOMPARE(NameColour(), clRed);
+            // Other labels, the lines and the button change nothing.
+            for (QPoint P : {QPoint(12, 78), QPoint(20, 14), QPoint(12, 110), QPoint(20, 124), QPoint(40, 96),
+                             QPoint(40, 136), QPoint(100, 150)}) {
+                MoveTo(P);
+                QCOMPARE(NameColour(), clRed);
+            }
+            MoveTo(QPoint(230, 60));  // the bare box
+            QCOMPARE(NameColour(), clNavy);
+            MoveTo(QPoint(110, 78));
+            QCOMPARE(NameColour(), clRed);
+        });
+        // The colour stays as it was left for the next showing.
+        QCOMPARE(NameColour(), clRed);
+    }
+
+    void textsStayEnglish_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "German";
+        QTest::newRow("English") << "English";
+    }
+    void textsStayEnglish() {
+        QFETCH(QString, language);
+        Session S;
+        Session::WriteIni("[Main]\r\nLang=" + language.toLatin1() + "\r\n");
+        S.Start();
+        Form1->English1->Click();
+        Form1->Deutsch1->Click();
+        QCOMPARE(Form2->Caption(), String("About"));
+        QCOMPARE(Form2->Label1->Caption(), String("Scrynex"));
+        QCOMPARE(Form2->Label2->Caption(), String("Version:"));
+        QCOMPARE(Form2->Label3->Caption(), String("Beta 1"));
+        QCOMPARE(Form2->Label6->Caption(), String("Special thx to:"));
+        QCOMPARE(Form2->SpeedButton1->Caption(), String("OK"));
+    }
+
+    void aboutCommandShowsTheBoxModally() {
+        Session S;
+        S.Start();
+        bool Shown = false;
+        QTimer::singleShot(0, [&] {
+            Shown = Form2->Showing() && QApplication::activeModalWidget() == Form2->Handle();
+            QTest::mouseClick(Form2->SpeedButton1->Handle(), Qt::LeftButton);
+        });
+        Form1->ber1->Click();
+        QVERIFY(Shown);
+        QVERIFY(!Form2->Showing());
+        QVERIFY(Form1->Showing());
+    }
+
+    void nameClickOpensTheMailAddress() {
+        Session S;
+        S.Start();
+        UrlCatcher Catcher;
+        QDesktopServices::setUrlHandler("mailto", &Catcher, "open");
+        ShowAndPressOk([] { QTest::mouseClick(Form2->Label5->Handle(), Qt::LeftButton, {}, QPoint(5, 5)); });
+        QDesktopServices::unsetUrlHandler("mailto");
+        QCOMPARE(Catcher.Urls, QList<QUrl>{QUrl("mailto:scrynex@example.org")});
+    }
+};
+
+BROWSER_TEST_MAIN(AboutTest)
+#include "about_test.moc"

@@ -1,0 +1,162 @@
+// The drawn file list, checked on grabbed images of the list.
+
+#include <QListWidget>
+#include <QPalette>
+#include <QScrollBar>
+
+#include "BrowserTest.h"
+
+using namespace browsertest;
+
+namespace {
+
+QColor Gray(128, 128, 128);
+
+QImage GrabList() {
+    QListWidget* View = Form1->ListBox1->View();
+    // The list lays its rows out once the events are handled.
+    QTest::qWait(20);
+    return View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Columns of [X0, X1) holding a pixel other than Fill in rows [Y0, Y1).
+std::vector<int> InkColumns(const QImage& I, int X0, int X1, int Y0, int Y1, QColor Fill) {
+    std::vector<int> Cols;
+    for (int X = X0; X < X1; ++X)
+        for (int Y = Y0; Y < Y1; ++Y)
+            if (I.pixelColor(X, Y) != Fill) {
+                Cols.push_back(X);
+                break;
+            }
+    return Cols;
+}
+
+std::vector<int> InkRows(const QImage& I, int X0, int X1, int Y0, int Y1, QColor Fill) {
+    std::vector<int> Rows;
+    for (int Y = Y0; Y < Y1; ++Y)
+        for (int X = X0; X < X1; ++X)
+            if (I.pixelColor(X, Y) != Fill) {
+                Rows.push_back(Y);
+                break;
+            }
+    return Rows;
+}
+
+}  // namespace
+
+class ListDrawTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rowGeometryAndColours_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("plain row") << false;
+        QTest::newRow("selected row") << true;
+    }
+    void rowGeometryAndColours() {
+        QFETCH(bool, selected);
+        QTemporaryDir Dir;
+        Session S;
+        S.Start();
+        // An icon whose corner differs from the key pixel right of it.
+        QImage Icon(16, 16, QImage::Format_RGB32);
+        Icon.fill(QColor(0, 0, 255));
+        Icon.setPixelColor(1, 15, QColor(0, 255, 0));   // the key
+        Icon.setPixelColor(5, 5, QColor(0, 255, 0));    // key colour inside
+        Icon.setPixelColor(0, 15, QColor(255, 0, 0));   // the corner keeps its colour
+        Form1->Image1->Picture->Bitmap->SetImage(Icon);
+        S.Open(MakeArchive(Dir, "Pack.umod", {"HHH", "Hill.txt", "IIII"}));
+        if (selected) Form1->ListBox1->ItemIndex = 1;
+        const QImage I = GrabList();
+        const QPalette P = Form1->ListBox1->View()->palette();
+        const QColor Fill = selected ? P.color(QPalette::Active, QPalette::Highlight) : Gray;
+        const QColor TextColour = selected ? P.color(QPalette::Active, QPalette::HighlightedText) : P.color(QPalette::WindowText);
+        const int Top = 20;  // row 1
+
+        // The icon at (2, 2) of the row, its key pixels in the row colour.
+        QCOMPARE(I.pixelColor(2 + 3, Top + 2 + 3), QColor(0, 0, 255));
+        QCOMPARE(I.pixelColor(2 + 5, Top + 2 + 5), Fill);
+        QCOMPARE(I.pixelColor(2 + 1, Top + 2 + 15), Fill);
+        QCOMPARE(I.pixelColor(2 + 0, Top + 2 + 15), QColor(255, 0, 0));
+        QCOMPARE(I.pixelColor(2 + 15, Top + 2 + 0), QColor(0, 0, 255));
+        // The fill around it, the whole row wide.
+        QCOMPARE(I.pixelColor(1, Top + 1), Fill);
+        QCOMPARE(I.pixelColor(18, Top + 10), Fill);
+        QCOMPARE(I.pixelColor(I.width() - 2, Top + 10), Fill);
+        QCOMPARE(I.pixelColor(10, Top + 19), Fill);
+
+        // The name: from x = 22, three pixels below the row top at most.
+        const std::vector<int> Cols = InkColumns(I, 18, 120, Top + 1, Top + 19, Fill);
+        QVERIFY(!Cols.empty());
+        QVERIFY2(Cols.front() >= 22 && Cols.front() <= 23, qPrintable(QString::number(Cols.front())));
+        const int h = QFontMetrics(Form1->ListBox1->Handle()->font()).height();
+        const std::vector<int> Rows = InkRows(I, 22, 120, Top + 1, Top + 19, Fill);
+        QVERIFY(!Rows.empty());
+        QVERIFY(Rows.front() >= Top + 3);
+        QVERIFY(Rows.back() < Top + 3 + h);
+        // The stems of "H" and "l" are drawn in the text colour itself.
+        bool TextColourFound = false;
+        for (int X = 22; X < 70; ++X)
+            for (int Y = Top + 3; Y < Top + 3 + h; ++Y) TextColourFound |= I.pixelColor(X, Y) == TextColour;
+        QVERIFY(TextColourFound);
+
+        // The other rows keep the list colour.
+        QCOMPARE(I.pixelColor(18, 10), Gray);
+        QCOMPARE(I.pixelColor(18, 50), Gray);
+        // Below the last row, only the list's gray.
+        QCOMPARE(InkColumns(I, 0, I.width(), 61, I.height(), Gray), std::vector<int>());
+    }
+
+    void focusRectangleOnTheFocusedRow() {
+        QTemporaryDir Dir;
+        Session S;
+        S.Start();
+        S.Open(MakeArchive(Dir, "Pack.umod", {"One", "Two"}));
+        QVERIFY(QTest::qWaitForWindowActive(Form1->Handle()));
+        Form1->ListBox1->View()->setFocus();
+        Form1->ListBox1->ItemIndex = 1;
+        QTRY_VERIFY(Form1->ListBox1->View()->hasFocus());
+        const QImage I = GrabList();
+        const QColor Fill = Form1->ListBox1->View()->palette().color(QPalette::Active, QPalette::Highlight);
+        // Dots of the XOR rectangle along the row's edge, every other pixel.
+        const QColor Dot(255 - Fill.red(), 255 - Fill.green(), 255 - Fill.blue());
+        QCOMPARE(I.pixelColor(0, 20), Dot);
+        QCOMPARE(I.pixelColor(1, 20), Fill);
+        QCOMPARE(I.pixelColor(2, 20), Dot);
+        QCOMPARE(I.pixelColor(0, 22), Dot);
+        QCOMPARE(I.pixelColor(0, 21), Fill);
+        // The unfocused row has none.
+        QCOMPARE(I.pixelColor(0, 0), Gray);
+        QCOMPARE(I.pixelColor(2, 0), Gray);
+    }
+
+    void longNameIsCutAtTheEdge() {
+        QTemporaryDir Dir;
+        Session S;
+        S.Start();
+        S.Open(MakeArchive(Dir, "Pack.umod", {std::string(300, 'W')}));
+        const QImage I = GrabList();
+        QVERIFY(!Form1->ListBox1->View()->horizontalScrollBar()->isVisible());
+        // Text reaches the right edge.
+        QVERIFY(!InkColumns(I, I.width() - 12, I.width(), 3, 17, Gray).empty());
+    }
+
+    void sampleIconTakesTheRowColour() {
+        QTemporaryDir Dir;
+        Session S;
+        S.Start();
+        S.Open(MakeArchive(Dir, "Pack.umod", {"Readme.txt"}));
+        const QImage I = GrabList();
+        const QImage& Icon = Form1->Image1->Picture->Bitmap->Image();
+        QCOMPARE(Icon.size(), QSize(16, 16));
+        const QColor Key = Icon.pixelColor(1, 15);
+        for (int Y = 0; Y < 16; ++Y)
+            for (int X = 0; X < 16; ++X) {
+                const QColor Want = Icon.pixelColor(X, Y) == Key ? Gray : Icon.pixelColor(X, Y);
+                QCOMPARE(I.pixelColor(2 + X, 2 + Y), Want);
+            }
+    }
+};
+
+BROWSER_TEST_MAIN(ListDrawTest)
+#include "listdraw_test.moc"
