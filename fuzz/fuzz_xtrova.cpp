@@ -13,9 +13,11 @@
 #include <cstdio>
 
 // The loader takes its entry count from the file and asks for the array
-// before reading further; a huge count must come back as a failed allocation,
-// as it does from the C library, not abort the sanitizer's allocator.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+// before reading further. A huge count must come back as a failed allocation,
+// as it does from the C library, not abort the sanitizer's allocator; and
+// refusing anything above 64 MiB keeps the fuzzer from spending its time
+// mapping and poisoning gigabytes that the next read never fills.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=64"; }
 
 namespace {
 
