@@ -228,7 +228,7 @@ namespace {
 
 class BrowserDialog : public QDialog {
 public:
-    BrowserDialog(const BROWSEINFOA& Info)
+    explicit BrowserDialog(const BROWSEINFOA& Info)
         : Handle{this, this},
           OnlyFileSystem((Info.ulFlags & BIF_RETURNONLYFSDIRS) != 0),
           Callback(Info.lpfn),
