@@ -31,8 +31,10 @@ struct Sandbox {
     Tree Before;
 
     Sandbox() {
-        char Templ[] = "/tmp/fuzz_tumod.XXXXXX";
-        if (!mkdtemp(Templ)) std::abort();
+        // On tmpfs where there is one: a disk file system makes every
+        // truncation and removal wait for its journal.
+        std::string Templ = (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/fuzz_tumod.XXXXXX");
+        if (!mkdtemp(Templ.data())) std::abort();
         Sentinel = Templ;
         Archive = Sentinel / "input.umod";
         Scratch = Sentinel / "a" / "b" / "scratch";

@@ -55,6 +55,7 @@ struct TFileStream::Impl {
     int Fd = -1;
     std::int64_t Pos = 0;
     std::unique_ptr<char[]> Buffer;  // made on the first small read
+    std::size_t BufSize = ReadBufferSize;
     std::int64_t BufStart = 0;       // file position of Buffer[0]
     std::size_t BufLen = 0;          // valid bytes in Buffer
 
@@ -108,6 +109,9 @@ TFileStream::TFileStream(const String& FileName, std::uint16_t Mode) : FImpl(new
         }
         if (Fd < 0) throw EFOpenError(FmtPath(SysConst::SFOpenError, FileName));
         FImpl->Fd = Fd;
+        // No need for a buffer much larger than the file.
+        if (St.st_size >= 0 && St.st_size < static_cast<off_t>(ReadBufferSize))
+            FImpl->BufSize = std::max<std::size_t>(static_cast<std::size_t>(St.st_size), 4096);
     }
     Guard.release();
 }
@@ -129,12 +133,12 @@ std::int32_t TFileStream::Read(void* Buffer, std::int32_t Count) {
     if (Done < Want) {
         const std::int64_t At = F.Pos + static_cast<std::int64_t>(Done);
         const std::size_t Rest = Want - Done;
-        if (Rest >= ReadBufferSize) {
+        if (Rest >= F.BufSize) {
             Done += F.ReadAt(Dst + Done, Rest, At);
         } else {
-            if (!F.Buffer) F.Buffer.reset(new char[ReadBufferSize]);
+            if (!F.Buffer) F.Buffer.reset(new char[F.BufSize]);
             F.BufStart = At;
-            F.BufLen = F.ReadAt(F.Buffer.get(), ReadBufferSize, At);
+            F.BufLen = F.ReadAt(F.Buffer.get(), F.BufSize, At);
             const std::size_t More = std::min(Rest, F.BufLen);
             std::memcpy(Dst + Done, F.Buffer.get(), More);
             Done += More;
