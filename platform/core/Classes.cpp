@@ -86,10 +86,15 @@ TFileStream::TFileStream(const String& FileName, std::uint16_t Mode) : FImpl(new
     // exclusive lock, every other open a shared one, both without waiting, so
     // a file held open for reading cannot be created (emptied) meanwhile.
     if (Mode == fmCreate) {
-        int Fd = Usable ? open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666) : -1;
+        // A file made new here is empty already; an existing one is emptied
+        // only once the lock is held, never while someone else has it open.
+        int Fd = Usable ? open(Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
+        const bool Existed = Fd < 0 && errno == EEXIST;
+        if (Existed) Fd = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         struct stat St;
-        if (Fd >= 0 && (flock(Fd, LOCK_EX | LOCK_NB) != 0 || fstat(Fd, &St) != 0 ||
-                        (S_ISREG(St.st_mode) && St.st_size != 0 && ftruncate(Fd, 0) != 0))) {
+        if (Fd >= 0 && (flock(Fd, LOCK_EX | LOCK_NB) != 0 ||
+                        (Existed && (fstat(Fd, &St) != 0 ||
+                                     (S_ISREG(St.st_mode) && St.st_size != 0 && ftruncate(Fd, 0) != 0))))) {
             close(Fd);
             Fd = -1;
         }
