@@ -105,7 +105,8 @@ Archive WorkedExample() {
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    if (!f || (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) ||
+        std::fclose(f) != 0) {
         std::fprintf(stderr, "umodwriter: cannot write '%s'\n", path.c_str());
         std::abort();
     }
