@@ -34,14 +34,6 @@ std::uint32_t Get32(const unsigned char* b) {
            static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
-// Reads one little-endian 32-bit word; false when the stream runs short.
-bool Read32(std::FILE* f, std::uint32_t& value) {
-    unsigned char b[4];
-    if (std::fread(b, 1, sizeof b, f) != sizeof b) return false;
-    value = Get32(b);
-    return true;
-}
-
 }  // namespace
 
 // Releases the directory array, which comes from calloc.
@@ -155,41 +147,47 @@ bool DirRead(std::FILE* f, TUmodInfo& info) {
         for (char* p = e.FileName; *p; ++p)
             if (*p == '\\') *p = '/';
 
-        std::uint32_t word;
-        if (!Read32(f, word)) {
-            std::fprintf(stderr, "Failed to read byte offset %d\n", index);
+        // Offset, Length and Flags in one read; where it stops short tells
+        // which of the three came up short.
+        unsigned char fields[12];
+        const std::size_t got = std::fread(fields, 1, sizeof fields, f);
+        if (got < sizeof fields) {
+            const char* what = got < 4 ? "byte offset" : got < 8 ? "byte length" : "flags";
+            std::fprintf(stderr, "Failed to read %s %d\n", what, index);
             return false;
         }
-        e.Offset = static_cast<std::int32_t>(word);
-        if (!Read32(f, e.Length)) {
-            std::fprintf(stderr, "Failed to read byte length %d\n", index);
-            return false;
-        }
-        if (!Read32(f, word)) {
-            std::fprintf(stderr, "Failed to read flags %d\n", index);
-            return false;
-        }
-        e.Flags = static_cast<std::int32_t>(word);
+        e.Offset = static_cast<std::int32_t>(Get32(fields));
+        e.Length = Get32(fields + 4);
+        e.Flags = static_cast<std::int32_t>(Get32(fields + 8));
     }
     return true;
 }
 
 // "?" is any one character and "*" any run, "/" included; other characters
 // compare after toupper, so only ASCII letters fold. The whole name must match.
+//
+// Only the latest "*" is ever revisited: when the pattern after it fails, the
+// run it covers grows by one character. Earlier stars need no second try,
+// since whatever they would cover more the latest star can cover too; this
+// keeps patterns with many stars linear per star instead of exponential.
 bool MatchName(const char* name, const char* pattern) {
+    const char* afterStar = nullptr;  // pattern just past the latest "*"
+    const char* starName = nullptr;   // where that star's run ends for now
     while (*name) {
-        if (!*pattern) return false;
         if (*pattern == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (MatchName(rest, pattern + 1)) return true;
-                if (!*rest) return false;
-            }
-        }
-        if (*pattern != '?' &&
-            std::toupper(static_cast<unsigned char>(*pattern)) != std::toupper(static_cast<unsigned char>(*name)))
+            afterStar = ++pattern;
+            starName = name;
+        } else if (*pattern != '\0' &&
+                   (*pattern == '?' || std::toupper(static_cast<unsigned char>(*pattern)) ==
+                                           std::toupper(static_cast<unsigned char>(*name)))) {
+            ++pattern;
+            ++name;
+        } else if (afterStar) {
+            pattern = afterStar;
+            name = ++starName;
+        } else {
             return false;
-        ++name;
-        ++pattern;
+        }
     }
     while (*pattern == '*') ++pattern;
     return !*pattern;

@@ -269,6 +269,7 @@ TEST(DirRead, EmptyDirectory) {
 // ---- MatchName -------------------------------------------------------------
 
 TEST(MatchName, Table) {
+    const std::string longA(255, 'a');
     const struct {
         const char* name;
         const char* pattern;
@@ -311,6 +312,13 @@ TEST(MatchName, Table) {
         {"abc", "abc**?", false},
         {"abc", "*?", true},
         {"x", "x*****", true},
+        {"ab/cd", "*/*", true},
+        {"abcd", "*b?d", true},
+        {"abcbcd", "*bcd", true},
+        {"abcbcx", "*bcd", false},
+        // Many stars against a long name of one repeated letter.
+        {longA.c_str(), "*a*a*a*a*a*a*a*a*a*a*a*a*b", false},
+        {longA.c_str(), "*a*a*a*a*a*a*a*a*a*a*a*a*", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchName(c.name, c.pattern), c.match) << "'" << c.name << "' against '" << c.pattern << "'";
