@@ -59,7 +59,8 @@ enum { RawTextRole = Qt::UserRole + 1, ObjectRole };
 // Hands every row to the list box's drawing.
 class TRowDelegate : public QStyledItemDelegate {
 public:
-    TRowDelegate(TListBox* List, const int& ItemHeight) : FList(List), FItemHeight(ItemHeight) {}
+    TRowDelegate(TListBox* List, const int& ItemHeight)
+        : QStyledItemDelegate(List->View()), FList(List), FItemHeight(ItemHeight) {}
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
         const QWidget* Viewport = FList->View()->viewport();
         // The row spans the whole client width.
