@@ -96,15 +96,15 @@ void TCanvas::FillRect(const TRect& R) {
 
 void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
     if (!FPainter || !Bitmap) return;
-    QImage Part = Bitmap->Image().copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
+    QImage Piece = Bitmap->Image().copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
     const QRgb Key = ToQColor(Color).rgb();
     const QRgb Fill = ToQColor(Brush->Color).rgb();
-    for (int Y = 0; Y < Part.height(); ++Y) {
-        auto* Line = reinterpret_cast<QRgb*>(Part.scanLine(Y));
-        for (int X = 0; X < Part.width(); ++X)
+    for (int Y = 0; Y < Piece.height(); ++Y) {
+        auto* Line = reinterpret_cast<QRgb*>(Piece.scanLine(Y));
+        for (int X = 0; X < Piece.width(); ++X)
             if ((Line[X] | 0xFF000000u) == (Key | 0xFF000000u)) Line[X] = Fill;
     }
-    FPainter->drawImage(ToQRect(Dest), Part);
+    FPainter->drawImage(ToQRect(Dest), Piece);
 }
 
 void TCanvas::TextOut(int X, int Y, const String& Text) {

@@ -108,14 +108,7 @@ int main(int argc, char** argv) {
             Name->setText(Sample);
             QTest::keyClick(Name, Qt::Key_Return);
             When("the archive is listed", [Screenshot] {
-                if (Form1->ListBox1->Items->Count() != 6) {
-                    if (std::getenv("XVFB_TEST_DEBUG")) {
-                        QWidget* M = QApplication::activeModalWidget();
-                        std::fprintf(stderr, "rows %d modal %s file %s\n", Form1->ListBox1->Items->Count(),
-                                     M ? M->metaObject()->className() : "-", Form1->OpenDialog1->FileName.c_str());
-                    }
-                    return false;
-                }
+                if (Form1->ListBox1->Items->Count() != 6) return false;
                 QTest::mouseClick(Form1->ListBox1->View()->viewport(), Qt::LeftButton, {}, QPoint(60, 30));
                 Check(Form1->Extract1->Enabled, "selecting a row enables Extract selection");
                 QTimer::singleShot(500, [Screenshot] { Finish(Screenshot); });
