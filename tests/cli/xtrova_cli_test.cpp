@@ -154,9 +154,10 @@ std::vector<Case> ListCases() {
          1, {}},
         {"NameTooLong", {{"a.umod", Built(longName)}}, {}, {"l", "a.umod"}, "", "File name 0 too long\n" + fail, 1,
          {}},
-        // The array cannot be had; the failure has no line of its own.
+        // Either the array cannot be had (ENOMEM) or, where the system grants
+        // it, the first entry cannot be read; neither has a line of its own.
         {"HugeCount", {{"a.umod", Built(hugeCount)}}, {}, {"l", "a.umod"}, "", fail, -1, {}},
-        {"NegativeCount", {{"a.umod", Built(negativeCount)}}, {}, {"l", "a.umod"}, "", fail, 12, {}},
+        {"NegativeCount", {{"a.umod", Built(negativeCount)}}, {}, {"l", "a.umod"}, "", fail, -1, {}},
         // The file system decides which call fails first, and its errno.
         {"ArchiveIsAFolder", {}, {"a.umod"}, {"l", "a.umod"}, "", "Failed to read header (20)\n" + fail, -1, {}},
     };
