@@ -307,14 +307,17 @@ std::string WithoutSanitizerNotes(const std::string& err) {
     return kept;
 }
 
-RunResult Execute(const fs::path& dir, const fs::path& io, const std::vector<std::string>& args) {
+// Standard output goes to io/stdout, or to stdoutPath when one is given.
+RunResult Execute(const fs::path& dir, const fs::path& io, const std::vector<std::string>& args,
+                  const std::string& stdoutPath = "") {
     std::vector<char*> argv;
     std::string program = XTROVA_BIN;
     argv.push_back(program.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string outPath = io / "stdout", errPath = io / "stderr";
+    const std::string outPath = stdoutPath.empty() ? (io / "stdout").string() : stdoutPath;
+    const std::string errPath = io / "stderr";
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -327,7 +330,7 @@ RunResult Execute(const fs::path& dir, const fs::path& io, const std::vector<std
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     RunResult r;
-    r.out = ReadAll(outPath);
+    r.out = stdoutPath.empty() ? ReadAll(outPath) : "";
     r.err = WithoutSanitizerNotes(ReadAll(errPath));
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
     return r;
@@ -382,6 +385,20 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) { return info.par
 INSTANTIATE_TEST_SUITE_P(Arguments, Xtrova, testing::ValuesIn(ArgumentCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(List, Xtrova, testing::ValuesIn(ListCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Extract, Xtrova, testing::ValuesIn(ExtractCases()), CaseName);
+
+// A listing that cannot be written out is a failed listing, not a success.
+TEST(XtrovaOutput, ListingToAFullDisk) {
+    char tmpl[] = "/tmp/xtrova_cli_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path root = tmpl;
+    fs::create_directory(root / "run");
+    const Bytes ex = umodtest::WorkedExample().Build();
+    umodtest::WriteFile(root / "run" / "ex.umod", ex);
+    const RunResult r = Execute(root / "run", root, {"l", "ex.umod"}, "/dev/full");
+    EXPECT_EQ(r.err, "Failed to write the listing to standard output\nFailed to list archive 'ex.umod'\n");
+    EXPECT_EQ(r.status, 28);
+    fs::remove_all(root);
+}
 
 }  // namespace
 
