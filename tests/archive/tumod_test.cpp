@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scratchdir.h"
 #include "umodwriter.h"
 #include "ut_umods.h"
 
@@ -25,17 +26,8 @@ using namespace std::literals;
 
 namespace {
 
-class Reader : public ::testing::Test {
+class Reader : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        char Templ[] = "/tmp/tumod_test.XXXXXX";
-        ASSERT_NE(mkdtemp(Templ), nullptr);
-        Root = Templ;
-    }
-    void TearDown() override { fs::remove_all(Root); }
-
-    // Paths as the program writes them: "\" between folders.
-    String Program(const String& Rest) const { return FromSystemPath(Root.string()) + "\\" + Rest; }
     fs::path Disk(const String& Rest) const { return ToSystemPath(Program(Rest)); }
 
     String Write(const Bytes& Data, const String& Name = "a.umod") const {
@@ -55,7 +47,6 @@ protected:
         std::ofstream(Disk(Rest), std::ios::binary) << Bytes;
     }
 
-    fs::path Root;
     TUMOD U;
 };
 

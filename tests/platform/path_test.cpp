@@ -8,22 +8,14 @@
 #include <fstream>
 
 #include "SysUtils.h"
+#include "scratchdir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir : public ::testing::Test {
+class TempDir : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        char Templ[] = "/tmp/path_test.XXXXXX";
-        ASSERT_NE(mkdtemp(Templ), nullptr);
-        Root = Templ;
-    }
-    void TearDown() override { fs::remove_all(Root); }
-    // The temporary folder as the program writes paths: "\" between folders.
-    String Program(const String& Rest) const { return FromSystemPath(Root.string()) + "\\" + Rest; }
-    fs::path Root;
 };
 
 bool IsDir(const fs::path& P) { return fs::is_directory(P); }

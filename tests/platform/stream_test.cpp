@@ -11,21 +11,14 @@
 #include <vector>
 
 #include "Classes.h"
+#include "scratchdir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Stream : public ::testing::Test {
+class Stream : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        char Templ[] = "/tmp/stream_test.XXXXXX";
-        ASSERT_NE(mkdtemp(Templ), nullptr);
-        Root = Templ;
-    }
-    void TearDown() override { fs::remove_all(Root); }
-
-    String Program(const String& Rest) const { return FromSystemPath(Root.string()) + "\\" + Rest; }
     void Put(const String& Rest, const std::string& Bytes) const {
         std::ofstream(ToSystemPath(Program(Rest)), std::ios::binary) << Bytes;
     }
@@ -33,7 +26,6 @@ protected:
         std::ifstream In(ToSystemPath(Program(Rest)), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(In), {});
     }
-    fs::path Root;
 };
 
 template <typename E, typename F>
