@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -265,6 +266,19 @@ bool ArchiveExtract(const char* archivePath, const char* const* patterns, int pa
         if (n < 0 || static_cast<std::size_t>(n) >= sizeof target) {
             std::fprintf(stderr, "Target path for file '%s' is too long\n", e.FileName);
             errno = ENAMETOOLONG;
+            ok = false;
+            break;
+        }
+
+        // Opening the archive itself for writing would empty it: an entry named
+        // like the archive, extracted beside it, must not destroy what is read.
+        const int errBefore = errno;
+        std::error_code sameFile;
+        const bool isArchive = std::filesystem::equivalent(target, archivePath, sameFile);
+        errno = errBefore;  // a missing target is no failure to report
+        if (isArchive) {
+            std::fprintf(stderr, "Target file '%s' is the archive itself\n", target);
+            errno = 0;
             ok = false;
             break;
         }

@@ -114,20 +114,19 @@ String ExtractFileName(const String& FileName) { return FileName.substr(SplitPoi
 
 void ForceDirectories(const String& Dir) {
     if (Dir.empty()) throw EInOutError(SysConst::SCannotCreateDir);
-    // Every missing folder is made in turn, outermost first, with "\" and "/"
-    // both taken as separators, as the file system of the program's home
-    // system takes them. Failures are left to the file create that follows.
-    const std::string Path = ToSystemPath(Dir);
+    String Folders = Dir;
+    if (Folders.back() == '\\') Folders.pop_back();
     struct stat St;
-    if (stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) return;
-    std::size_t End = 0;
-    while (End < Path.size()) {
-        End = Path.find('/', End + 1);
-        if (End == std::string::npos) End = Path.size();
-        const std::string Folder = Path.substr(0, End);
-        if (Folder.empty() || Folder.back() == '/') continue;
+    if (Folders.empty() || (stat(ToSystemPath(Folders).c_str(), &St) == 0 && S_ISDIR(St.st_mode))) return;
+    // The folders are the pieces between "\", made outermost first. A "/"
+    // inside a piece divides nothing here: no folder is made for the part in
+    // front of it, so such a piece is made only where that folder exists
+    // already. Failures are left to the file create that follows.
+    for (std::size_t End = Folders.find('\\', 1);; End = Folders.find('\\', End + 1)) {
+        const std::string Folder = ToSystemPath(Folders.substr(0, End));
         // Past a folder that cannot be made nothing further can be made.
         if (mkdir(Folder.c_str(), 0777) != 0 && errno != EEXIST) return;
+        if (End == String::npos) return;
     }
 }
 

@@ -395,6 +395,19 @@ TEST_F(Reader, SlashIsAnOrdinaryCharacterOfTheFilePart) {
     EXPECT_EQ(Get("out\\a\\b.txt"), "slash");
 }
 
+TEST_F(Reader, NoFolderIsMadeForThePartInFrontOfASlash) {
+    Archive A;
+    A.Add("a/b\\c.txt", "slash");
+    U.LoadFromFile(Write(A));
+    EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
+              "Exception \"Datei " + Program("out\\a/b\\c.txt") + " kann nicht erstellt werden\" extracting files.");
+    EXPECT_TRUE(fs::is_directory(Root / "out"));
+    EXPECT_FALSE(fs::exists(Root / "out" / "a"));
+    fs::create_directories(Root / "out" / "a");
+    U.ExtractAll(Program("out"));
+    EXPECT_EQ(Get("out\\a\\b\\c.txt"), "slash");
+}
+
 TEST_F(Reader, StoredNamesReachTheFileSystemAsUtf8) {
     Archive A;
     A.Add("\xC4rger\\\xDC" "bersicht \x80.txt", "umlauts");

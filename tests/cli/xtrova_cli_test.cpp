@@ -210,6 +210,8 @@ std::vector<Case> ExtractCases() {
     fullDisk.Add("Sys\\full", "12345");
     Archive fullDiskBig;
     fullDiskBig.Add("full", std::string(100000, 'f'));
+    Archive self;  // an entry named like the archive, extracted beside it
+    self.Add("Pack\\self.umod", std::string(100, 'S')).Add("b.txt", "b");
     Archive name255;
     name255.Add("Deep\\" + std::string(250, 'n'), "long name");
 
@@ -272,6 +274,8 @@ std::vector<Case> ExtractCases() {
         {"FullDiskFirstChunk", {{"f.umod", Built(fullDiskBig)}}, {}, {"-w", "/dev", "e", "f.umod"},
          "Extracting full\n",
          "Failed to write 65536 bytes to target file '/dev/full'\nFailed to extract archive 'f.umod'\n", 28, {}},
+        {"ArchiveNeverOverwritten", {{"self.umod", Built(self)}}, {}, {"e", "self.umod"}, "Extracting Pack/self.umod\n",
+         "Target file './self.umod' is the archive itself\nFailed to extract archive 'self.umod'\n", 1, {}},
         {"DirectoryFailureStacks", {{"ex.umod", Str(B("\x01\x02"sv))}}, {}, {"e", "ex.umod"}, "",
          "Failed to read header (20)\nFailed to read directory of 'ex.umod'\nFailed to extract archive 'ex.umod'\n", 22,
          {}},
