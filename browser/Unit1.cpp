@@ -260,6 +260,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     FolderDialog1 = new TFolderDialog(this);
 }
 
+// The remembered row bitmap belongs to Image1, which goes with the window.
+TForm1::~TForm1() { RowBitmap = nullptr; }
+
 // ------------------------------------------------------------------ commands
 
 void TForm1::ffnen1Click(TObject*) {

@@ -73,6 +73,7 @@ public:  // components, in the order of the form
     void german();
 
     explicit TForm1(TComponent* Owner);
+    ~TForm1() override;
 
 private:
     // What both extract commands show when the destination field is empty;

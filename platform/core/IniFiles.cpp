@@ -223,8 +223,32 @@ std::optional<std::int32_t> ParseInteger(std::string_view S)
     return static_cast<std::int32_t>(Bits);
 }
 
-// Writes Data to a new file beside Path and renames it over Path. Answers
-// false, leaving Path as it was, when any step fails.
+// Writes all of Data to Fd and syncs it; answers false when any step fails.
+bool WriteAll(int Fd, const std::string& Data)
+{
+    std::size_t Done = 0;
+    while (Done < Data.size()) {
+        const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
+        if (N > 0) Done += static_cast<std::size_t>(N);
+        else if (N < 0 && errno == EINTR) continue;
+        else return false;
+    }
+    return ::fsync(Fd) == 0;
+}
+
+// Rewrites an existing file in place, as the profile functions do; for a
+// writable file in a folder where no new file can be made.
+bool RewriteInPlace(const std::string& Path, const std::string& Data)
+{
+    const int Fd = ::open(Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (Fd < 0) return false;
+    const bool Ok = WriteAll(Fd, Data);
+    return ::close(Fd) == 0 && Ok;
+}
+
+// Writes Data to a new file beside Path and renames it over Path, so that a
+// failure leaves Path as it was. Where the folder takes no new file, an
+// existing Path is rewritten in place instead. Answers false on failure.
 bool ReplaceFile(const std::string& Path, const std::string& Data)
 {
     mode_t Mode = 0666;  // a new file gets the usual rights, less the umask
@@ -240,19 +264,11 @@ bool ReplaceFile(const std::string& Path, const std::string& Data)
     for (int Attempt = 0; Attempt < 100 && Fd < 0; ++Attempt) {
         Temp = Path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(Attempt);
         Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
-        if (Fd < 0 && errno != EEXIST) return false;
+        if (Fd < 0 && errno != EEXIST) return KeepMode && RewriteInPlace(Path, Data);
     }
     if (Fd < 0) return false;
 
-    bool Ok = !KeepMode || ::fchmod(Fd, Mode) == 0;
-    std::size_t Done = 0;
-    while (Ok && Done < Data.size()) {
-        const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
-        if (N > 0) Done += static_cast<std::size_t>(N);
-        else if (N < 0 && errno == EINTR) continue;
-        else Ok = false;
-    }
-    if (Ok && ::fsync(Fd) != 0) Ok = false;
+    bool Ok = (!KeepMode || ::fchmod(Fd, Mode) == 0) && WriteAll(Fd, Data);
     if (::close(Fd) != 0) Ok = false;
     if (Ok && ::rename(Temp.c_str(), Path.c_str()) != 0) Ok = false;
     if (!Ok) ::unlink(Temp.c_str());

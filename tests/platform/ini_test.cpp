@@ -355,16 +355,19 @@ TEST_F(IniFileTest, UnwritableFileRaisesNamingTheFile)
     }
 }
 
-TEST_F(IniFileTest, ReadOnlyFolderRaisesAndLeavesTheFileAsItWas)
+TEST_F(IniFileTest, ReadOnlyFolderTakesNoNewFileButAWritableOneIsRewrittenInPlace)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    const std::string Before = "[Main]\nPosX=1\n";
-    Put(Before);
     fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
-    TIniFile Ini(Path);
-    EXPECT_THROW(Ini.WriteInteger("Main", "PosX", 2), EIniFileException);
+    EXPECT_THROW(TIniFile(Path).WriteInteger("Main", "PosX", 2), EIniFileException);
     fs::permissions(Dir, fs::perms::owner_all);
-    EXPECT_EQ(Get(), Before);
+    EXPECT_TRUE(FolderEntries().empty());
+
+    Put("; kept\n[Main]\nPosX=1\n");
+    fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
+    TIniFile(Path).WriteInteger("Main", "PosX", 2);
+    fs::permissions(Dir, fs::perms::owner_all);
+    EXPECT_EQ(Get(), "; kept\r\n[Main]\r\nPosX=2\r\n");
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"scrynex.ini"});
 }
 
