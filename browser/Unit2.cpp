@@ -46,7 +46,7 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
     Label4 = new TLabel(this);
     Label4->Parent = this;
     Label4->SetBounds(8, 72, 87, 14);
-    Label4->Caption = "\xA9 2024 by the";
+    Label4->Caption = "\xA9 2026 by the";
 
     Label5 = new TLabel(this);
     Label5->Parent = this;
