@@ -234,6 +234,9 @@ bool ArchiveExtract(const char* archivePath, const char* const* patterns, int pa
         return false;
     }
 
+    const char* archiveSlash = std::strrchr(archivePath, '/');
+    const char* archiveName = archiveSlash ? archiveSlash + 1 : archivePath;
+
     // Where the archive stream stands, when known: entries stored back to back
     // need no positioning between them.
     bool positionKnown = false;
@@ -272,10 +275,15 @@ bool ArchiveExtract(const char* archivePath, const char* const* patterns, int pa
 
         // Opening the archive itself for writing would empty it: an entry named
         // like the archive, extracted beside it, must not destroy what is read.
-        const int errBefore = errno;
-        std::error_code sameFile;
-        const bool isArchive = std::filesystem::equivalent(target, archivePath, sameFile);
-        errno = errBefore;  // a missing target is no failure to report
+        // Only a target of the archive's own name is asked about, which keeps
+        // the file system out of the common case.
+        bool isArchive = false;
+        if (std::strcmp(base, archiveName) == 0) {
+            const int errBefore = errno;
+            std::error_code sameFile;
+            isArchive = std::filesystem::equivalent(target, archivePath, sameFile);
+            errno = errBefore;  // a missing target is no failure to report
+        }
         if (isArchive) {
             std::fprintf(stderr, "Target file '%s' is the archive itself\n", target);
             errno = 0;
