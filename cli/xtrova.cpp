@@ -194,18 +194,30 @@ bool MatchName(const char* name, const char* pattern) {
     return !*pattern;
 }
 
-bool ArchiveList(const char* archivePath) {
+namespace {
+
+// Opens the archive and loads its directory; on failure writes the messages,
+// closes the archive and answers null.
+std::FILE* ArchiveOpen(const char* archivePath, TUmodInfo& info) {
     std::FILE* f = std::fopen(archivePath, "rb");
     if (!f) {
         std::fprintf(stderr, "Failed to open archive '%s', errno=%d\n", archivePath, errno);
-        return false;
+        return nullptr;
     }
-    TUmodInfo info{};
     if (!DirRead(f, info)) {
         std::fprintf(stderr, "Failed to read directory of '%s'\n", archivePath);
         std::fclose(f);
-        return false;
+        return nullptr;
     }
+    return f;
+}
+
+}  // namespace
+
+bool ArchiveList(const char* archivePath) {
+    TUmodInfo info{};
+    std::FILE* f = ArchiveOpen(archivePath, info);
+    if (!f) return false;
     std::fclose(f);
 
     for (std::uint32_t i = 0; i < info.FileCount; ++i)
@@ -222,17 +234,9 @@ bool ArchiveExtract(const char* archivePath, const char* const* patterns, int pa
     static unsigned char buffer[kCopyChunk];
     static char target[kTargetPathMax];
 
-    std::FILE* f = std::fopen(archivePath, "rb");
-    if (!f) {
-        std::fprintf(stderr, "Failed to open archive '%s', errno=%d\n", archivePath, errno);
-        return false;
-    }
     TUmodInfo info{};
-    if (!DirRead(f, info)) {
-        std::fprintf(stderr, "Failed to read directory of '%s'\n", archivePath);
-        std::fclose(f);
-        return false;
-    }
+    std::FILE* f = ArchiveOpen(archivePath, info);
+    if (!f) return false;
 
     const char* archiveSlash = std::strrchr(archivePath, '/');
     const char* archiveName = archiveSlash ? archiveSlash + 1 : archivePath;
