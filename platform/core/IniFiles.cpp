@@ -15,11 +15,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
