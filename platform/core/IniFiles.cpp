@@ -2,7 +2,9 @@
 // and scans the whole file, a write loads it, changes one line (or adds one
 // or two) and writes the whole file back through a temporary file in the
 // same folder that is then renamed over the old one, so the settings file is
-// either the old one or the new one, never half written.
+// either the old one or the new one, never half written. Each line keeps its
+// own line end; a new line ends as the file's first line does (CR LF in a
+// file that has none).
 //
 // Text is 8-bit Windows-1252. A file that starts with a UTF-8 byte-order mark
 // is read as UTF-8: names and values are converted to Windows-1252 when they
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -26,10 +29,18 @@ namespace {
 constexpr std::size_t MaxValueLength = 2047;  // what one ReadString answers at most
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
-// The file's lines without their ends, and whether it is UTF-8.
+// One line of the file and the bytes that end it ("" for a last line
+// without an end).
+struct IniLine {
+    std::string Text;
+    std::string End;
+};
+
+// The file's lines, whether it is UTF-8, and how a new line ends.
 struct IniText {
-    std::vector<std::string> Lines;
+    std::vector<IniLine> Lines;
     bool Utf8 = false;
+    std::string NewLineEnd = "\r\n";
 };
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
@@ -66,10 +77,10 @@ bool SameName(std::string_view A, std::string_view B)
     return true;
 }
 
-// The whole file; nothing when it cannot be opened, with errno telling why.
-std::optional<std::string> LoadFile(const String& FileName)
+// The whole file at the Linux path Path; nothing when it cannot be read,
+// with errno telling why.
+std::optional<std::string> LoadFile(const std::string& Path)
 {
-    const std::string Path = ToSystemPath(FileName);
     const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0) return std::nullopt;
     std::string Data;
@@ -102,12 +113,21 @@ IniText SplitLines(std::string_view Data)
     std::size_t Start = 0;
     for (std::size_t I = 0; I < Data.size(); ++I) {
         if (Data[I] != '\r' && Data[I] != '\n') continue;
-        Text.Lines.emplace_back(Data.substr(Start, I - Start));
-        if (Data[I] == '\r' && I + 1 < Data.size() && Data[I + 1] == '\n') ++I;
+        const std::size_t EndLength = Data[I] == '\r' && I + 1 < Data.size() && Data[I + 1] == '\n' ? 2 : 1;
+        Text.Lines.push_back({std::string(Data.substr(Start, I - Start)), std::string(Data.substr(I, EndLength))});
+        if (Text.Lines.size() == 1) Text.NewLineEnd = Text.Lines.back().End;
+        I += EndLength - 1;
         Start = I + 1;
     }
-    if (Start < Data.size()) Text.Lines.emplace_back(Data.substr(Start));
+    if (Start < Data.size()) Text.Lines.push_back({std::string(Data.substr(Start)), ""});
     return Text;
+}
+
+std::string JoinLines(const IniText& Text)
+{
+    std::string Data = Text.Utf8 ? std::string(Utf8Bom) : std::string();
+    for (const IniLine& Line : Text.Lines) Data += Line.Text + Line.End;
+    return Data;
 }
 
 // What one line is, with its name and value in the file's own encoding.
@@ -157,7 +177,7 @@ Location Find(const IniText& Text, const String& Section, const String& Ident)
     const std::string_view WantIdent = Trim(Ident);
     Location L;
     for (std::size_t I = 0; I < Text.Lines.size(); ++I) {
-        const ParsedLine P = ParseLine(Text.Lines[I]);
+        const ParsedLine P = ParseLine(Text.Lines[I].Text);
         if (!L.Section) {
             if (P.Kind == LineKind::Section && SameName(Decoded(P.Name), WantSection)) {
                 L.Section = I;
@@ -166,7 +186,7 @@ Location Find(const IniText& Text, const String& Section, const String& Ident)
             continue;
         }
         if (P.Kind == LineKind::Section) break;  // the section ends here
-        if (Trim(Text.Lines[I]).empty()) continue;
+        if (Trim(Text.Lines[I].Text).empty()) continue;
         L.LastInSection = I;
         if (P.Kind == LineKind::Entry && SameName(Decoded(P.Name), WantIdent)) {
             L.Entry = I;
@@ -275,18 +295,96 @@ bool ReplaceFile(const std::string& Path, const std::string& Data)
     return Ok;
 }
 
+// ---- the per-user copy of a settings file beside an installed program
+
+std::string FolderOf(const std::string& Path)
+{
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos) return ".";
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
+std::string NameOf(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
+
+bool SameFolder(const std::string& A, const std::string& B)
+{
+    struct stat StA, StB;
+    if (::stat(A.c_str(), &StA) == 0 && ::stat(B.c_str(), &StB) == 0)
+        return StA.st_dev == StB.st_dev && StA.st_ino == StB.st_ino;
+    return A == B;
+}
+
+bool MayWrite(const std::string& Path, int Mode)
+{
+    return ::faccessat(AT_FDCWD, Path.c_str(), Mode, AT_EACCESS) == 0;
+}
+
+// Whether a write of Path can be done where it is: the folder takes the
+// replacement, or the file is there and can be rewritten in place (as
+// ReplaceFile does).
+bool FolderTakes(const std::string& Path)
+{
+    return MayWrite(FolderOf(Path), W_OK | X_OK) || MayWrite(Path, W_OK);
+}
+
+// The user's configuration folder: $XDG_CONFIG_HOME, else $HOME/.config;
+// only absolute paths count. Empty when there is none.
+std::string ConfigHome()
+{
+    const char* Xdg = std::getenv("XDG_CONFIG_HOME");
+    if (Xdg != nullptr && Xdg[0] == '/') return Xdg;
+    const char* Home = std::getenv("HOME");
+    if (Home != nullptr && Home[0] == '/') return std::string(Home) + "/.config";
+    return {};
+}
+
+// Where the settings file Path of the program ProgramPath (both Linux paths)
+// is kept instead: the per-user copy when Path lies in the program's folder
+// and that folder does not take it; empty when Path stays where it is.
+std::string UserCopy(const std::string& Path, const std::string& ProgramPath)
+{
+    if (ProgramPath.empty() || !SameFolder(FolderOf(Path), FolderOf(ProgramPath)) || FolderTakes(Path))
+        return {};
+    const std::string Home = ConfigHome();
+    std::string Program = NameOf(ProgramPath);
+    if (const std::size_t Dot = Program.rfind('.'); Dot != std::string::npos && Dot > 0) Program.resize(Dot);
+    if (Home.empty() || Program.empty()) return {};
+    return Home + "/" + Program + "/" + NameOf(Path);
+}
+
+// Makes the missing folders of Dir, readable by the user alone as
+// configuration folders are. Failures are left to the write that follows.
+void MakeFolders(const std::string& Dir)
+{
+    for (std::size_t End = Dir.find('/', 1);; End = Dir.find('/', End + 1)) {
+        ::mkdir(Dir.substr(0, End).c_str(), 0700);
+        if (End == std::string::npos) return;
+    }
+}
+
 }  // namespace
 
-TIniFile::TIniFile(const String& FileName) : FFileName(FileName) {}
+TIniFile::TIniFile(const String& FileName) : TIniFile(FileName, ProgramFileName()) {}
+
+TIniFile::TIniFile(const String& FileName, const String& ProgramFile)
+    : FFileName(FileName), FProgramFile(ProgramFile)
+{
+}
 
 String TIniFile::ReadString(const String& Section, const String& Ident, const String& Default)
 {
+    // The per-user copy when there is one, else the file itself.
+    const std::string Path = ToSystemPath(FFileName);
+    const std::string User = UserCopy(Path, ToSystemPath(FProgramFile));
+    std::optional<std::string> Data = LoadFile(User.empty() ? Path : User);
+    if (!Data && !User.empty() && errno == ENOENT) Data = LoadFile(Path);
+
     String Result = Default;
-    if (const std::optional<std::string> Data = LoadFile(FFileName)) {
+    if (Data) {
         const IniText Text = SplitLines(*Data);
         const Location L = Find(Text, Section, Ident);
         if (L.Entry) {
-            std::string_view Value = ParseLine(Text.Lines[*L.Entry]).Value;
+            std::string_view Value = ParseLine(Text.Lines[*L.Entry].Text).Value;
             if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
                 Value = Value.substr(1, Value.size() - 2);
             Result = Text.Utf8 ? Utf8ToAnsi(std::string(Value)) : String(Value);
@@ -307,35 +405,44 @@ std::int32_t TIniFile::ReadInteger(const String& Section, const String& Ident, s
 void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value)
 {
     const std::string Path = ToSystemPath(FFileName);
+    const std::string User = UserCopy(Path, ToSystemPath(FProgramFile));
+    const std::string& Target = User.empty() ? Path : User;
+    const String ShownName = User.empty() ? FFileName : FromSystemPath(User);
+
     IniText Text;
-    if (const std::optional<std::string> Data = LoadFile(FFileName)) {
+    if (const std::optional<std::string> Data = LoadFile(Target)) {
         Text = SplitLines(*Data);
     } else if (errno != ENOENT) {
         // The file is there but cannot be read: rewriting it would lose it.
-        throw EIniFileException(FmtPath(SysConst::SIniFileWriteError, FFileName));
+        throw EIniFileException(FmtPath(SysConst::SIniFileWriteError, ShownName));
+    } else if (!User.empty()) {
+        // The first write of the per-user copy starts from the file beside
+        // the program, if that can be read.
+        if (const std::optional<std::string> Seed = LoadFile(Path)) Text = SplitLines(*Seed);
+        MakeFolders(FolderOf(User));
     }
 
     auto Encoded = [&Text](const String& S) -> std::string { return Text.Utf8 ? AnsiToUtf8(S) : S; };
+    auto NewLine = [&Text](std::string Line) { return IniLine{std::move(Line), Text.NewLineEnd}; };
     const Location L = Find(Text, Section, Ident);
     if (L.Entry) {
-        // The key keeps its spelling from the file; only the value changes.
-        const std::string Key(ParseLine(Text.Lines[*L.Entry]).Name);
-        Text.Lines[*L.Entry] = Key + "=" + Encoded(Value);
+        // The key keeps its spelling from the file and the line its end;
+        // only the value changes.
+        IniLine& Line = Text.Lines[*L.Entry];
+        Line.Text = std::string(ParseLine(Line.Text).Name) + "=" + Encoded(Value);
     } else if (L.Section) {
+        IniLine& Last = Text.Lines[L.LastInSection];
+        if (Last.End.empty()) Last.End = Text.NewLineEnd;
         Text.Lines.insert(Text.Lines.begin() + static_cast<std::ptrdiff_t>(L.LastInSection) + 1,
-                          Encoded(Ident) + "=" + Encoded(Value));
+                          NewLine(Encoded(Ident) + "=" + Encoded(Value)));
     } else {
-        Text.Lines.push_back("[" + Encoded(Section) + "]");
-        Text.Lines.push_back(Encoded(Ident) + "=" + Encoded(Value));
+        if (!Text.Lines.empty() && Text.Lines.back().End.empty()) Text.Lines.back().End = Text.NewLineEnd;
+        Text.Lines.push_back(NewLine("[" + Encoded(Section) + "]"));
+        Text.Lines.push_back(NewLine(Encoded(Ident) + "=" + Encoded(Value)));
     }
 
-    std::string Data = Text.Utf8 ? std::string(Utf8Bom) : std::string();
-    for (const std::string& Line : Text.Lines) {
-        Data += Line;
-        Data += "\r\n";
-    }
-    if (!ReplaceFile(Path, Data))
-        throw EIniFileException(FmtPath(SysConst::SIniFileWriteError, FFileName));
+    if (!ReplaceFile(Target, JoinLines(Text)))
+        throw EIniFileException(FmtPath(SysConst::SIniFileWriteError, ShownName));
 }
 
 void TIniFile::WriteInteger(const String& Section, const String& Ident, std::int32_t Value)

@@ -1,7 +1,14 @@
 // Initialisation files ("[Section]" and "Key=Value" lines), with the
 // behaviour of the Windows profile-string functions: names compare without
 // regard to case, writes reach the file at once and leave every other line
-// as it was, lines end in CR LF. Free of Qt.
+// as it was, byte for byte. Free of Qt.
+//
+// A settings file in the program's own folder that the user may not write
+// there (an installed program) is kept per user instead, as the system does
+// for such programs: reads and writes go to
+// $XDG_CONFIG_HOME/<program name>/<file name> (~/.config when the variable
+// is unset), and that copy, once it exists, is the one read. Its first write
+// starts from the file beside the program, so that file's other lines stay.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +18,15 @@
 class TIniFile : public TObject {
 public:
     explicit TIniFile(const String& FileName);  // a program path; nothing is read yet
+    // As above, with ProgramFile in place of the running program: settings
+    // files in its folder are the ones kept per user when that folder does
+    // not take them.
+    TIniFile(const String& FileName, const String& ProgramFile);
 
     String ReadString(const String& Section, const String& Ident, const String& Default);
     std::int32_t ReadInteger(const String& Section, const String& Ident, std::int32_t Default);
     // Raise EIniFileException ("In %s kann nicht geschrieben werden") when
-    // the file cannot be written.
+    // the file cannot be written; the name is that of the file that failed.
     void WriteString(const String& Section, const String& Ident, const String& Value);
     void WriteInteger(const String& Section, const String& Ident, std::int32_t Value);
 
@@ -23,4 +34,5 @@ public:
 
 private:
     String FFileName;
+    String FProgramFile;
 };

@@ -1,5 +1,6 @@
 // Settings files: reading as the Windows profile-string functions do,
-// writing in place, and whole numbers.
+// writing in place, whole numbers, and the per-user copy of an installed
+// program's settings.
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -28,27 +29,41 @@ protected:
         ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
         Dir = Pattern;
         Path = Dir + "/scrynex.ini";
+        // No test reaches the real configuration folder.
+        ASSERT_EQ(::setenv("XDG_CONFIG_HOME", (Dir + "/config").c_str(), 1), 0);
+        ASSERT_EQ(::setenv("HOME", (Dir + "/home").c_str(), 1), 0);
     }
     void TearDown() override
     {
+        Unlock(Dir);
         std::error_code Ec;
-        fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, Ec);
         fs::remove_all(Dir, Ec);
     }
-
-    void Put(const std::string& Bytes) const
+    // Gives the owner back every right on Folder and the folders below it.
+    static void Unlock(const fs::path& Folder)
     {
-        std::ofstream(Path, std::ios::binary) << Bytes;
+        std::error_code Ec;
+        fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, Ec);
+        for (const auto& E : fs::directory_iterator(Folder, Ec))
+            if (E.is_directory(Ec) && !E.is_symlink(Ec)) Unlock(E.path());
     }
-    std::string Get() const
+
+    void Put(const std::string& Bytes) const { Put(Path, Bytes); }
+    static void Put(const std::string& File, const std::string& Bytes)
     {
-        std::ifstream In(Path, std::ios::binary);
+        std::ofstream(File, std::ios::binary) << Bytes;
+    }
+    std::string Get() const { return Get(Path); }
+    static std::string Get(const std::string& File)
+    {
+        std::ifstream In(File, std::ios::binary);
         return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
     }
-    std::vector<std::string> FolderEntries() const
+    std::vector<std::string> FolderEntries() const { return FolderEntries(Dir); }
+    static std::vector<std::string> FolderEntries(const std::string& Folder)
     {
         std::vector<std::string> Names;
-        for (const auto& E : fs::directory_iterator(Dir)) Names.push_back(E.path().filename().string());
+        for (const auto& E : fs::directory_iterator(Folder)) Names.push_back(E.path().filename().string());
         return Names;
     }
 
@@ -274,19 +289,19 @@ TEST_F(IniFileTest, ReplacesAValueInPlaceKeepingEveryOtherLine)
         "PosX=30\n");
     TIniFile Ini(Path);
     Ini.WriteInteger("MAIN", "posx", -3);
-    EXPECT_EQ(Get(), "; settings of Scrynex\r\n"
-                     "[Other]\r\n"
-                     "PosX=999\r\n"
-                     "\r\n"
-                     "[main]\r\n"
-                     "; where the window was\r\n"
-                     "PosX=-3\r\n"
-                     "not a key\r\n"
-                     "PosX=20\r\n"
-                     "PosY=5\r\n"
-                     "\r\n"
-                     "[Main]\r\n"
-                     "PosX=30\r\n");
+    EXPECT_EQ(Get(), "; settings of Scrynex\n"
+                     "[Other]\n"
+                     "PosX=999\n"
+                     "\n"
+                     "[main]\n"
+                     "; where the window was\n"
+                     "PosX=-3\n"
+                     "not a key\n"
+                     "PosX=20\n"
+                     "PosY=5\n"
+                     "\n"
+                     "[Main]\n"
+                     "PosX=30\n");
     EXPECT_EQ(Ini.ReadInteger("Main", "PosX", 0), -3);
 }
 
@@ -326,12 +341,34 @@ TEST_F(IniFileTest, MissingSectionIsAppendedWithoutABlankLine)
     Put("[Other]\nA=1");  // no line end at the very end
     TIniFile Ini(Path);
     Ini.WriteString("Main", "DestPath", "\"quoted\"");
-    EXPECT_EQ(Get(), "[Other]\r\nA=1\r\n[Main]\r\nDestPath=\"quoted\"\r\n");
+    EXPECT_EQ(Get(), "[Other]\nA=1\n[Main]\nDestPath=\"quoted\"\n");
     EXPECT_EQ(Ini.ReadString("Main", "DestPath", ""), "quoted");
 
     Put("");
     Ini.WriteString("Main", "Lang", "German");
     EXPECT_EQ(Get(), "[Main]\r\nLang=German\r\n");
+}
+
+TEST_F(IniFileTest, NewLinesEndAsTheFileFirstLineDoes)
+{
+    struct Case { const char* Before; const char* Ident; const char* After; };
+    const Case Cases[] = {
+        // Mixed ends: the first one found is the file's, the rest stay.
+        {"[Main]\nA=1\r\nB=2\r", "C", "[Main]\nA=1\r\nB=2\rC=3\n"},
+        {"; only CR\r[Main]\rA=1\r", "B", "; only CR\r[Main]\rA=1\rB=3\r"},
+        {"[Other]\r\nX=1\n", "C", "[Other]\r\nX=1\n[Main]\r\nC=3\r\n"},
+        // The last line gets an end only when a line follows it.
+        {"[Main]\nA=1", "B", "[Main]\nA=1\nB=3\n"},
+        {"[Main]\nA=1", "A", "[Main]\nA=3"},
+        // No line end anywhere: CR LF, as in a new file.
+        {"[Main]", "A", "[Main]\r\nA=3\r\n"},
+        {"; kept", "A", "; kept\r\n[Main]\r\nA=3\r\n"},
+    };
+    for (const Case& C : Cases) {
+        Put(C.Before);
+        TIniFile(Path).WriteInteger("Main", C.Ident, 3);
+        EXPECT_EQ(Get(), C.After) << "file was: " << ::testing::PrintToString(std::string(C.Before));
+    }
 }
 
 TEST_F(IniFileTest, UnwritableFileRaisesNamingTheFile)
@@ -361,13 +398,13 @@ TEST_F(IniFileTest, ReadOnlyFolderTakesNoNewFileButAWritableOneIsRewrittenInPlac
     fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_THROW(TIniFile(Path).WriteInteger("Main", "PosX", 2), EIniFileException);
     fs::permissions(Dir, fs::perms::owner_all);
-    EXPECT_TRUE(FolderEntries().empty());
+    EXPECT_TRUE(FolderEntries().empty());  // no per-user copy: the file is no program's
 
     Put("; kept\n[Main]\nPosX=1\n");
     fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
     TIniFile(Path).WriteInteger("Main", "PosX", 2);
     fs::permissions(Dir, fs::perms::owner_all);
-    EXPECT_EQ(Get(), "; kept\r\n[Main]\r\nPosX=2\r\n");
+    EXPECT_EQ(Get(), "; kept\n[Main]\nPosX=2\n");
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"scrynex.ini"});
 }
 
@@ -389,6 +426,147 @@ TEST_F(IniFileTest, UnreadableFileIsNotOverwritten)
     EXPECT_THROW(TIniFile(Path).WriteString("Main", "Lang", "German"), EIniFileException);
     fs::permissions(Path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Get(), Before);
+}
+
+// ---- an installed program: settings kept per user --------------------------
+
+// A program in Dir/bin whose settings file is Dir/bin/scrynex.ini, as the
+// browser names it, and where that file is kept per user.
+class InstalledProgramTest : public IniFileTest {
+protected:
+    void SetUp() override
+    {
+        IniFileTest::SetUp();
+        if (::geteuid() == 0) GTEST_SKIP() << "root writes into every folder, so nothing is kept per user";
+        Bin = Dir + "/bin";
+        ASSERT_TRUE(fs::create_directory(Bin));
+        Program = Bin + "/scrynex";
+        Put(Program, "");
+        Beside = Bin + "/scrynex.ini";
+        UserCopy = Dir + "/config/scrynex/scrynex.ini";
+    }
+
+    TIniFile Ini() const { return TIniFile(FromSystemPath(Beside), FromSystemPath(Program)); }
+    void LockBin() const { fs::permissions(Bin, fs::perms::owner_read | fs::perms::owner_exec); }
+
+    std::string Bin, Program, Beside, UserCopy;
+};
+
+TEST_F(InstalledProgramTest, WritesGoToAUserCopyWhenTheProgramFolderTakesNoFile)
+{
+    LockBin();
+    TIniFile Settings = Ini();
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), -1);
+    Settings.WriteString("Main", "DestPath", "\\tmp\\x");
+    Settings.WriteInteger("Main", "PosX", 3);
+    EXPECT_EQ(Get(UserCopy), "[Main]\r\nDestPath=\\tmp\\x\r\nPosX=3\r\n");
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), 3);
+    EXPECT_EQ(FolderEntries(Bin), std::vector<std::string>{"scrynex"});
+    // The folder made for it is the user's alone.
+    EXPECT_EQ(fs::status(Dir + "/config/scrynex").permissions(), fs::perms::owner_all);
+}
+
+TEST_F(InstalledProgramTest, FirstWriteStartsFromTheFileBesideTheProgram)
+{
+    const std::string Shipped = "; shipped\n[Main]\nPosX=1\nLang=German\n";
+    Put(Beside, Shipped);
+    fs::permissions(Beside, fs::perms::owner_read);
+    LockBin();
+    TIniFile Settings = Ini();
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), 1);
+
+    Settings.WriteInteger("Main", "PosX", 2);
+    EXPECT_EQ(Get(UserCopy), "; shipped\n[Main]\nPosX=2\nLang=German\n");
+    EXPECT_EQ(Get(Beside), Shipped);
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), 2);
+    EXPECT_EQ(Settings.ReadString("Main", "Lang", ""), "German");
+}
+
+TEST_F(InstalledProgramTest, UserCopyIsReadFirstAndWrittenAlone)
+{
+    const std::string Shipped = "[Main]\r\nPosX=1\r\nLang=German\r\n";
+    Put(Beside, Shipped);
+    fs::permissions(Beside, fs::perms::owner_read);
+    fs::create_directories(Dir + "/config/scrynex");
+    Put(UserCopy, "[Main]\r\nPosX=7\r\n");
+    LockBin();
+    TIniFile Settings = Ini();
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), 7);
+    EXPECT_EQ(Settings.ReadString("Main", "Lang", "none"), "none");  // the copy alone counts
+
+    Settings.WriteString("Main", "Lang", "English");
+    EXPECT_EQ(Get(UserCopy), "[Main]\r\nPosX=7\r\nLang=English\r\n");
+    EXPECT_EQ(Get(Beside), Shipped);
+}
+
+TEST_F(InstalledProgramTest, ProgramFolderThatTakesTheFileKeepsIt)
+{
+    fs::create_directories(Dir + "/config/scrynex");
+    const std::string Stale = "[Main]\r\nPosX=7\r\n";
+    Put(UserCopy, Stale);
+
+    // A writable folder (a build tree, a portable copy).
+    TIniFile Settings = Ini();
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), -1);
+    Settings.WriteInteger("Main", "PosX", 1);
+    EXPECT_EQ(Get(Beside), "[Main]\r\nPosX=1\r\n");
+
+    // A read-only folder with a file beside the program that may be written.
+    LockBin();
+    Settings.WriteInteger("Main", "PosX", 2);
+    EXPECT_EQ(Get(Beside), "[Main]\r\nPosX=2\r\n");
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), 2);
+    EXPECT_EQ(Get(UserCopy), Stale);
+}
+
+TEST_F(InstalledProgramTest, UserCopyIsNamedAfterTheProgramAndTheFile)
+{
+    LockBin();
+    const std::string Config = Dir + "/config", Home = Dir + "/home/.config";
+    struct Case { const char* Xdg; const char* ProgramName; const char* FileName; std::string Expected; };
+    const Case Cases[] = {
+        {"set", "scrynex", "scrynex.ini", Config + "/scrynex/scrynex.ini"},
+        {"set", "Viewer.bin", "other.ini", Config + "/Viewer/other.ini"},
+        {nullptr, "scrynex", "scrynex.ini", Home + "/scrynex/scrynex.ini"},
+        {"", "scrynex", "scrynex.ini", Home + "/scrynex/scrynex.ini"},
+        {"relative/config", "scrynex", "scrynex.ini", Home + "/scrynex/scrynex.ini"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Xdg ? C.Xdg : "(unset)") + " " + C.ProgramName + " " + C.FileName);
+        if (C.Xdg == nullptr) ::unsetenv("XDG_CONFIG_HOME");
+        else ::setenv("XDG_CONFIG_HOME", std::string(C.Xdg) == "set" ? Config.c_str() : C.Xdg, 1);
+        TIniFile(FromSystemPath(Bin + "/" + C.FileName), FromSystemPath(Bin + "/" + C.ProgramName))
+            .WriteInteger("Main", "PosX", 5);
+        EXPECT_EQ(Get(C.Expected), "[Main]\r\nPosX=5\r\n");
+        fs::remove_all(Config);
+        fs::remove_all(Dir + "/home");
+    }
+    EXPECT_EQ(FolderEntries(Bin), std::vector<std::string>{"scrynex"});
+}
+
+TEST_F(InstalledProgramTest, NeitherPlaceWritableRaisesNamingTheFileThatFailed)
+{
+    LockBin();
+    fs::create_directory(Dir + "/config", Dir);
+    fs::permissions(Dir + "/config", fs::perms::owner_read | fs::perms::owner_exec);
+    try {
+        Ini().WriteString("Main", "Lang", "German");
+        ADD_FAILURE() << "no exception";
+    } catch (const EIniFileException& E) {
+        EXPECT_EQ(E.Message(), "In " + FromSystemPath(UserCopy) + " kann nicht geschrieben werden");
+    }
+    EXPECT_TRUE(FolderEntries(Dir + "/config").empty());
+
+    // Without any configuration folder the file beside the program is named.
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    try {
+        Ini().WriteString("Main", "Lang", "German");
+        ADD_FAILURE() << "no exception";
+    } catch (const EIniFileException& E) {
+        EXPECT_EQ(E.Message(), "In " + FromSystemPath(Beside) + " kann nicht geschrieben werden");
+    }
+    EXPECT_EQ(FolderEntries(Bin), std::vector<std::string>{"scrynex"});
 }
 
 }  // namespace
