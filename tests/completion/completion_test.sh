@@ -107,7 +107,8 @@ stored_names)
     [[ -e ran ]] && { echo "FAIL: a word was run"; failures=$((failures + 1)); }
     ;;
 blank_names)
-    on xtrova e "$blanks" '';                 want_typed 'Read Me.txt' 'Maps/Two  Words.txt' ' Lead.txt' Maps/Plain.txt
+    on xtrova e "$blanks" '';                 want_typed 'Read Me.txt' 'Maps/Two  Words.txt' ' Lead.txt' Maps/Plain.txt $'Esc\e.txt'
+    on xtrova e "$blanks" E;                  want_typed $'Esc\e.txt'
     on xtrova e "$blanks" 'Read\ M';          want_typed 'Read Me.txt'
     on xtrova e "$blanks" 'Maps/T';           want_typed 'Maps/Two  Words.txt'
     on xtrova e "$blanks" '\ ';               want_typed ' Lead.txt'

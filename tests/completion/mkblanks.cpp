@@ -1,4 +1,5 @@
-// Writes the archive whose stored names hold blanks, for the completion test.
+// Writes the archive whose stored names hold blanks and a control byte, for
+// the completion test.
 #include <cstdio>
 
 #include "umodwriter.h"
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
     a.Add("Read Me.txt", "a")
         .Add("Maps\\Two  Words.txt", "b")
         .Add(" Lead.txt", "c")
-        .Add("Maps\\Plain.txt", "d");
+        .Add("Maps\\Plain.txt", "d")
+        .Add("Esc\x1B.txt", "e");
     umodtest::WriteFile(argv[1], a.Build());
     return 0;
 }
