@@ -73,6 +73,9 @@ options_only)
     on xtrova -;                  want -w -- '-?'
     on xtrova --;                 want --
     on xtrova -w out -;           want -w -- '-?'
+    on xtrova l -;                want -w -- '-?'
+    on xtrova e "$sample" -;      want -w -- '-?'
+    on xtrova -- e "$sample" -;   want
     ;;
 after_command)
     mkdir sub 'a dir'
