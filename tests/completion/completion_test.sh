@@ -59,8 +59,8 @@ compare() {
 
 case $case_name in
 registered)
-    spec=$(complete -p xtrova)
-    [[ $spec == "complete -F _xtrova xtrova" ]] || { echo "FAIL: $spec"; failures=1; }
+    registration=$(complete -p xtrova)
+    [[ $registration == "complete -F _xtrova xtrova" ]] || { echo "FAIL: $registration"; failures=1; }
     ;;
 first_word)
     on xtrova '';                 want -w -- '-?' l e
