@@ -70,7 +70,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$xtrova_deb" "$scrynex_de
 
 step "xtrova as installed"
 cp "$build/sample.umod" "$scratch/some.umod"
-check "xtrova -? prints the usage" bash -c '/usr/bin/xtrova -? | grep -q xtrova'
+check "xtrova -? prints the usage" bash -c 'usage=$(/usr/bin/xtrova "-?") && grep -q xtrova <<<"$usage"'
 check "xtrova lists the sample" bash -c "/usr/bin/xtrova l '$scratch/some.umod' | grep -q Readme.txt"
 check "man -w finds the manual page" bash -c 'man -aw xtrova | grep -qx /usr/share/man/man1/xtrova.1.gz'
 check "the manual page renders" bash -c 'man -P cat xtrova 2>/dev/null | grep -q xtrova'
