@@ -49,10 +49,16 @@ int GArgc = 1;
 char GProgramName[] = "scrynex";
 char* GArgv[] = {GProgramName, nullptr};
 
-// Destroys the application, and with it its forms, when the program ends.
+// Destroys the application object when the program ends. Its forms and the
+// Qt application are gone by then when the program ended through Finalize.
+// When it ended through exit() inside the message loop instead (Qt does so
+// when the display connection breaks), Qt may already have torn down what
+// they need: they are left to the system then, and nothing of them is freed.
 struct TApplicationHolder {
     TApplication* App = new TApplication(nullptr);
-    ~TApplicationHolder() { delete App; }
+    ~TApplicationHolder() {
+        if (App->Finalized()) delete App;
+    }
 } GHolder;
 
 }  // namespace

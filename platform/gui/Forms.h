@@ -109,6 +109,8 @@ public:
     void Run();
     // Destroys the forms, then the Qt application if Initialize made it.
     void Finalize();
+    // Whether no form and no Qt application of Initialize's is left.
+    bool Finalized() const { return FForms.empty() && !FQtApp; }
     void Terminate();
     void ProcessMessages();
     bool Terminated() const { return FTerminated; }
