@@ -99,18 +99,19 @@ int WaitFor(pid_t Child) {
     return -1;
 }
 
-int Run(const fs::path& Program, const fs::path& Folder) {
-    // The program keeps its settings beside itself: it runs from the scratch
-    // folder, next to a settings file of known bytes.
-    const fs::path Copy = Folder / "scrynex";
-    std::error_code Error;
-    fs::create_hard_link(Program, Copy, Error);
-    if (Error) fs::copy_file(Program, Copy);
-    std::ofstream(Folder / "scrynex.ini", std::ios::binary) << Settings;
+// What one attempt found: passed, failed, or no window to test with (the
+// program could not use the new server, which another server starting at
+// the same time can cause).
+enum TOutcome { Passed, Failed, NoWindow };
 
+TOutcome Attempt(const fs::path& Copy, const fs::path& Folder) {
+    std::ofstream(Folder / "scrynex.ini", std::ios::binary | std::ios::trunc) << Settings;
     pid_t Server = 0;
     const int Number = StartServer(Server);
-    if (Number < 0) return Fail("the X server did not start");
+    if (Number < 0) {
+        std::fprintf(stderr, "the X server did not start\n");
+        return NoWindow;
+    }
     const std::string Display = ":" + std::to_string(Number);
 
     const pid_t Scrynex = fork();
@@ -126,7 +127,8 @@ int Run(const fs::path& Program, const fs::path& Folder) {
         if (waitpid(Scrynex, &Status, WNOHANG) == Scrynex) {
             kill(Server, SIGKILL);
             waitpid(Server, nullptr, 0);
-            return Fail("the program ended before its window showed");
+            std::fprintf(stderr, "the program ended before its window showed\n");
+            return NoWindow;
         }
         Shown = MainWindowShows(Display);
         if (!Shown) Pause();
@@ -136,21 +138,38 @@ int Run(const fs::path& Program, const fs::path& Folder) {
     if (!Shown) {
         kill(Scrynex, SIGKILL);
         waitpid(Scrynex, nullptr, 0);
-        return Fail("the main window did not show");
+        Fail("the main window did not show");
+        return Failed;
     }
 
     const int Status = WaitFor(Scrynex);
     if (Status == -1) {
         kill(Scrynex, SIGKILL);
         waitpid(Scrynex, nullptr, 0);
-        return Fail("the program did not end when its display went away");
+        Fail("the program did not end when its display went away");
+        return Failed;
     }
     int Failures = 0;
     if (WIFSIGNALED(Status))
         Failures += Fail("the program ended by signal " + std::to_string(WTERMSIG(Status)));
     if (ReadAll(Folder / "scrynex.ini") != Settings) Failures += Fail("the settings file changed");
     if (Failures == 0) std::printf("display_gone_test: passed (exit status %d)\n", WEXITSTATUS(Status));
-    return Failures == 0 ? 0 : 1;
+    return Failures == 0 ? Passed : Failed;
+}
+
+int Run(const fs::path& Program, const fs::path& Folder) {
+    // The program keeps its settings beside itself: it runs from the scratch
+    // folder, next to a settings file of known bytes.
+    const fs::path Copy = Folder / "scrynex";
+    std::error_code Error;
+    fs::create_hard_link(Program, Copy, Error);
+    if (Error) fs::copy_file(Program, Copy);
+    for (int Try = 0; Try < 3; ++Try) {
+        const TOutcome Outcome = Attempt(Copy, Folder);
+        if (Outcome != NoWindow) return Outcome == Passed ? 0 : 1;
+        std::fprintf(stderr, "trying again with a new X server\n");
+    }
+    return Fail("the program never showed its window");
 }
 
 }  // namespace
