@@ -59,6 +59,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Icon->LoadFromXpm(scrynex32_xpm);
     OnCreate = Method(this, &TForm1::FormCreate);
     OnClose = Method(this, &TForm1::FormClose);
+    OnDropFiles = Method(this, &TForm1::FormDropFiles);
 
     ImageList1 = new TImageList(this);
     ImageList1->Add(img0_page_xpm);
@@ -267,6 +268,11 @@ TForm1::~TForm1() { RowBitmap = nullptr; }
 
 void TForm1::ffnen1Click(TObject*) {
     if (!OpenDialog1->Execute()) return;
+    OpenArchive(OpenDialog1->FileName);
+}
+
+void TForm1::OpenArchive(const String& FileName) {
+    OpenDialog1->FileName = FileName;
     ListBox1->Items->Clear();
     auto UMOD = std::make_unique<TUMOD>();
     UMOD->LoadFromFile(OpenDialog1->FileName);
@@ -277,6 +283,8 @@ void TForm1::ffnen1Click(TObject*) {
     ExtractAll1->Enabled = true;
     ToolButton10->Enabled = true;
 }
+
+void TForm1::FormDropFiles(TObject*, const std::vector<String>& Files) { OpenArchive(Files.front()); }
 
 void TForm1::ListBox1Click(TObject*) {
     if (ListBox1->ItemIndex == -1) return;
@@ -391,6 +399,9 @@ void TForm1::FormCreate(TObject*) {
     Caption = "Scrynex";
     ToolBar1->Width = Width;
     ErrorText = English1->Checked ? ErrorTextEnglish : ErrorTextGerman;
+
+    // An archive named on the command line opens at once.
+    if (ParamCount() > 0) OpenArchive(ExpandFileName(ParamStr(1)));
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&) {

@@ -67,6 +67,11 @@ public:  // components, in the order of the form
     void FormCreate(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void ListBox1DrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+    void FormDropFiles(TObject* Sender, const std::vector<String>& Files);
+
+    // Loads the archive FileName and lists it, as Open does with the file
+    // confirmed in its dialog; the dialog starts there next time.
+    void OpenArchive(const String& FileName);
 
     // Put one language's texts on the window's controls.
     void english();

@@ -46,14 +46,16 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
     Label4 = new TLabel(this);
     Label4->Parent = this;
     Label4->SetBounds(8, 72, 87, 14);
-    Label4->Caption = "\xA9 2026 by the";
+    // The notice fills its place up to the name, which follows it after a
+    // blank's width.
+    Label4->Caption = "\xA9 2026 shaped by";
 
     Label5 = new TLabel(this);
     Label5->Parent = this;
     Label5->SetBounds(100, 72, 97, 14);
     Label5->Cursor = crHandPoint;
     Label5->Font->Color = clNavy;
-    Label5->Caption = "Scrynex team";
+    Label5->Caption = "the Scrynex team";
     Label5->OnClick = Method(this, &TForm2::Label5Click);
     Label5->OnMouseMove = Method(this, &TForm2::Label5MouseMove);
 

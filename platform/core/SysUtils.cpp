@@ -6,7 +6,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <vector>
+
+#include "CommandLineTest.h"
 
 namespace SysConst {
 const char* const SReadError = "Stream-Read-Fehler";
@@ -172,7 +178,55 @@ String FromSystemPath(const std::string& Path) {
     return Result;
 }
 
+namespace {
+
+// Set by tests in place of the process's own command line.
+std::optional<std::vector<std::string>> GCommandLine;
+
+// The arguments after the program name, as the kernel keeps them.
+std::vector<std::string> SystemArguments() {
+    if (GCommandLine) return {GCommandLine->begin() + 1, GCommandLine->end()};
+    std::ifstream In("/proc/self/cmdline", std::ios::binary);
+    const std::string All((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    std::vector<std::string> Args;
+    std::size_t Start = 0;
+    while (Start < All.size()) {
+        std::size_t End = All.find('\0', Start);
+        if (End == std::string::npos) End = All.size();
+        Args.emplace_back(All, Start, End - Start);
+        Start = End + 1;
+    }
+    if (!Args.empty()) Args.erase(Args.begin());
+    return Args;
+}
+
+}  // namespace
+
+void CommandLineTest::SetCommandLine(std::vector<std::string> Args) {
+    if (Args.empty())
+        GCommandLine.reset();
+    else
+        GCommandLine = std::move(Args);
+}
+
+int ParamCount() { return static_cast<int>(SystemArguments().size()); }
+
+String ParamStr(int Index) {
+    if (Index == 0) return ProgramFileName();
+    const std::vector<std::string> Args = SystemArguments();
+    if (Index < 0 || static_cast<std::size_t>(Index) > Args.size()) return String();
+    return Utf8ToAnsi(Args[static_cast<std::size_t>(Index) - 1]);
+}
+
+String ExpandFileName(const String& FileName) {
+    std::error_code Error;
+    const std::filesystem::path Full = std::filesystem::absolute(ToSystemPath(FileName), Error);
+    if (Error) return FileName;
+    return FromSystemPath(Full.lexically_normal().string());
+}
+
 String ProgramFileName() {
+    if (GCommandLine) return FromSystemPath(GCommandLine->front());
     std::vector<char> Buffer(4096);
     for (;;) {
         const ssize_t N = readlink("/proc/self/exe", Buffer.data(), Buffer.size());

@@ -72,3 +72,13 @@ String FromSystemPath(const std::string& Path);
 
 // Full path of the running program, as FromSystemPath gives it.
 String ProgramFileName();
+
+// The program's command line. ParamStr(0) is the program's full path (as
+// ProgramFileName), ParamStr(1) to ParamStr(ParamCount()) its arguments as
+// typed (in Windows-1252); beyond that, an empty string.
+int ParamCount();
+String ParamStr(int Index);
+
+// The full path of FileName (a program path), taken from the current folder
+// when it is relative; "." and ".." are resolved by name.
+String ExpandFileName(const String& FileName);

@@ -1,9 +1,16 @@
 #include "Forms.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCommandLineParser>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QEventLoop>
 #include <QPainter>
 #include <QScreen>
@@ -17,9 +24,17 @@
 
 namespace {
 
+std::vector<String> LocalFiles(const QMimeData* Data) {
+    std::vector<String> Files;
+    if (Data)
+        for (const QUrl& Url : Data->urls())
+            if (Url.isLocalFile()) Files.push_back(FromSystemPath(Url.toLocalFile().toStdString()));
+    return Files;
+}
+
 class TFormWidget : public TBridge<QWidget> {
 public:
-    TFormWidget(TForm* Form) : TBridge<QWidget>(Form, nullptr, Qt::Window), FForm(Form) {}
+    TFormWidget(TForm* Form) : TBridge<QWidget>(Form, nullptr, Qt::Window), FForm(Form) { setAcceptDrops(true); }
 
 protected:
     void closeEvent(QCloseEvent* E) override {
@@ -27,6 +42,15 @@ protected:
             E->accept();
         else
             E->ignore();
+    }
+    void dragEnterEvent(QDragEnterEvent* E) override {
+        if (FForm->OnDropFiles && !LocalFiles(E->mimeData()).empty()) E->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* E) override {
+        const std::vector<String> Files = LocalFiles(E->mimeData());
+        if (!FForm->OnDropFiles || Files.empty()) return;
+        E->acceptProposedAction();
+        FForm->OnDropFiles(FForm, Files);
     }
 
 private:
@@ -49,10 +73,16 @@ int GArgc = 1;
 char GProgramName[] = "scrynex";
 char* GArgv[] = {GProgramName, nullptr};
 
-// Destroys the application, and with it its forms, when the program ends.
+// Destroys the application object when the program ends. Its forms and the
+// Qt application are gone by then when the program ended through Finalize.
+// When it ended through exit() inside the message loop instead (Qt does so
+// when the display connection breaks), Qt may already have torn down what
+// they need: they are left to the system then, and nothing of them is freed.
 struct TApplicationHolder {
     TApplication* App = new TApplication(nullptr);
-    ~TApplicationHolder() { delete App; }
+    ~TApplicationHolder() {
+        if (App->Finalized()) delete App;
+    }
 } GHolder;
 
 }  // namespace
@@ -254,7 +284,42 @@ void TApplication::Finalize() {
     FQtApp.reset();
 }
 
+namespace {
+
+// The options every Qt program answers, checked before there is a display to
+// connect to; the files named are the program's business.
+void CheckCommandLine() {
+    QStringList Args{QString::fromLatin1(GProgramName)};
+    for (int I = 1; I <= ParamCount(); ++I) Args << ToQString(ParamStr(I));
+    QCommandLineParser Parser;
+    Parser.setApplicationDescription(QStringLiteral("Browses umod archives and extracts their files."));
+    // Qt's own options are not passed on to Qt, so its --help-all is not
+    // offered.
+    const QCommandLineOption Help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
+    Parser.addOption(Help);
+    const QCommandLineOption Version = Parser.addVersionOption();
+    Parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Umod archive to open."), QStringLiteral("[file]"));
+    // Without a Qt application yet, the usage line does not know the name.
+    const QString Usage =
+        Parser.helpText().replace(QStringLiteral("<executable_name>"), QString::fromLatin1(GProgramName));
+    if (!Parser.parse(Args)) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(Parser.errorText()), qPrintable(Usage));
+        std::exit(1);
+    }
+    if (Parser.isSet(Help)) {
+        std::fputs(qPrintable(Usage), stdout);
+        std::exit(0);
+    }
+    if (Parser.isSet(Version)) {
+        std::printf("%s %s\n", GProgramName, UMOD_VERSION);
+        std::exit(0);
+    }
+}
+
+}  // namespace
+
 void TApplication::Initialize() {
+    CheckCommandLine();
     if (!QCoreApplication::instance()) FQtApp = std::make_unique<TQtApplication>(GArgc, GArgv);
     QApplication::setQuitOnLastWindowClosed(false);
 }

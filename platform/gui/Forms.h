@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Controls.h"
 
@@ -15,6 +16,9 @@ using TBorderIcons = int;
 enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+// Files dropped on a form from the desktop: the local files among them, as
+// program paths, in the order given; never empty.
+using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<String>& Files)>;
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
 
@@ -34,6 +38,9 @@ public:
 
     TNotifyEvent OnCreate;
     TCloseEvent OnClose;
+    // While set, the form takes files dropped on it; drops that carry no
+    // local file are refused.
+    TDropFilesEvent OnDropFiles;
 
     void Show();
     void Hide();
@@ -92,7 +99,11 @@ public:
     TProperty<String> Title;
     TForm* MainForm() const { return FMainForm; }
 
-    // Creates the Qt application unless one exists.
+    // Answers the command line's --help and --version on standard output
+    // and ends the program; an unknown option ends it with the usage on
+    // standard error and exit status 1. Then creates the Qt application
+    // unless one exists. The files named on the command line are left to the
+    // program (ParamCount, ParamStr).
     void Initialize();
     // Creates a form owned by the application; the first one becomes the
     // main form. OnCreate runs before the form is first shown.
@@ -109,6 +120,8 @@ public:
     void Run();
     // Destroys the forms, then the Qt application if Initialize made it.
     void Finalize();
+    // Whether no form and no Qt application of Initialize's is left.
+    bool Finalized() const { return FForms.empty() && !FQtApp; }
     void Terminate();
     void ProcessMessages();
     bool Terminated() const { return FTerminated; }

@@ -1,11 +1,78 @@
 #include "Menus.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
+#include <QProxyStyle>
 
 #include "ImgList.h"
+
+namespace {
+
+// Lets a disabled item take the highlight, so that the access keys can move
+// onto it and past it.
+class TMenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* Return) const override {
+        if (Hint == SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
+};
+
+// The one style of all drop-downs; the Qt application owns it.
+QStyle* MenuStyle() {
+    static QPointer<TMenuStyle> Style;
+    if (!Style) {
+        Style = new TMenuStyle;
+        Style->setParent(qApp);
+    }
+    return Style;
+}
+
+// A drop-down whose access keys behave as the platform's menus do: a key
+// that several items share moves the highlight to the next of them, disabled
+// ones included, and Return chooses; a key of one item alone chooses it at
+// once.
+class TMenuPopup : public QMenu {
+public:
+    TMenuPopup() { setStyle(MenuStyle()); }
+
+protected:
+    void keyPressEvent(QKeyEvent* E) override {
+        const Qt::KeyboardModifiers Mods = E->modifiers() & ~Qt::KeypadModifier;
+        if (E->text().size() == 1 && (Mods == Qt::NoModifier || Mods == Qt::AltModifier || Mods == Qt::ShiftModifier)) {
+            const int Key = E->text().at(0).toUpper().unicode();
+            std::vector<QAction*> Sharing;
+            for (QAction* A : actions())
+                if (A->isVisible() && !A->isSeparator() && QKeySequence::mnemonic(A->text())[0].key() == Key)
+                    Sharing.push_back(A);
+            if (!Sharing.empty()) {
+                E->accept();
+                QAction* Next = Sharing.front();
+                const auto Current = std::find(Sharing.begin(), Sharing.end(), activeAction());
+                if (Current != Sharing.end() && Current + 1 != Sharing.end()) Next = *(Current + 1);
+                setActiveAction(Next);
+                if (Sharing.size() == 1 && Next->isEnabled()) {
+                    QKeyEvent Choose(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QMenu::keyPressEvent(&Choose);
+                }
+                return;
+            }
+        }
+        QMenu::keyPressEvent(E);
+    }
+};
+
+}  // namespace
 
 TMenuItem::TMenuItem(TComponent* AOwner)
     : TComponent(AOwner),
@@ -47,7 +114,7 @@ void TMenuItem::Add(TMenuItem* Item) {
 
 QMenu* TMenuItem::SubMenu() {
     if (!FMenu) {
-        FMenu = new QMenu;
+        FMenu = new TMenuPopup;
         FAction->setMenu(FMenu);
     }
     return FMenu;
@@ -77,8 +144,10 @@ void TMenuItem::UpdateRadioGroup() {
 }
 
 void TMenuItem::UpdateAction() {
-    FAction->setText(ToQString(FCaption));
-    FAction->setSeparator(FCaption == "-");
+    // A separator is a bare line: it carries no text for the style to draw.
+    const bool Separator = FCaption == "-";
+    FAction->setText(Separator ? QString() : ToQString(FCaption));
+    FAction->setSeparator(Separator);
     FAction->setEnabled(FEnabled);
     if (FRadioItem && FParent && !FGroup) {
         // Radio items of one parent share a group so that they show as radio

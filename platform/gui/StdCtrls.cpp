@@ -1,6 +1,7 @@
 #include "StdCtrls.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -11,8 +12,30 @@
 
 // -------------------------------------------------------------------- TEdit
 
+namespace {
+
+// An edit field takes no Alt+letter: a combination that is no access key
+// leaves the text as it is.
+class TEditField : public TBridge<QLineEdit> {
+public:
+    using TBridge<QLineEdit>::TBridge;
+
+protected:
+    void keyPressEvent(QKeyEvent* E) override {
+        const Qt::KeyboardModifiers Mods = E->modifiers();
+        if ((Mods & Qt::AltModifier) && !(Mods & Qt::ControlModifier) && !E->text().isEmpty() &&
+            E->text().at(0).isPrint()) {
+            E->ignore();
+            return;
+        }
+        TBridge<QLineEdit>::keyPressEvent(E);
+    }
+};
+
+}  // namespace
+
 TEdit::TEdit(TComponent* AOwner)
-    : TWinControl(AOwner, new TBridge<QLineEdit>(this)),
+    : TWinControl(AOwner, new TEditField(this)),
       Text([this] { return FromQString(static_cast<QLineEdit*>(FWidget.data())->text()); },
            [this](const String& S) { static_cast<QLineEdit*>(FWidget.data())->setText(ToQString(S)); }) {
     FColor = clWindow;
@@ -80,10 +103,26 @@ private:
     const int& FItemHeight;
 };
 
+// A single-selection list keeps its selected row when it is clicked with
+// Ctrl held: only another row takes the selection away.
+class TListView : public TBridge<QListWidget> {
+public:
+    using TBridge<QListWidget>::TBridge;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& Index,
+                                                         const QEvent* Event) const override {
+        const QItemSelectionModel::SelectionFlags Flags = TBridge<QListWidget>::selectionCommand(Index, Event);
+        if (selectionMode() == SingleSelection && (Flags & QItemSelectionModel::Deselect))
+            return QItemSelectionModel::NoUpdate;
+        return Flags;
+    }
+};
+
 }  // namespace
 
 TListBox::TListBox(TComponent* AOwner)
-    : TWinControl(AOwner, new TBridge<QListWidget>(this)),
+    : TWinControl(AOwner, new TListView(this)),
       Items(new TListBoxStrings(this)),
       ItemIndex(
           [this] {

@@ -25,6 +25,11 @@ HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpP
     const QUrl Url = File.contains(QLatin1Char(':')) && !File.startsWith(QLatin1Char('/'))
                          ? QUrl(File, QUrl::TolerantMode)
                          : QUrl::fromLocalFile(QString::fromStdString(ToSystemPath(lpFile)));
+    // When no program takes the address the call answers so and nothing is
+    // reported: Qt's warning about it is kept off standard error, for this
+    // call only.
+    const QtMessageHandler Previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const bool Done = QDesktopServices::openUrl(Url);
+    qInstallMessageHandler(Previous);
     return reinterpret_cast<HINSTANCE>(std::intptr_t{Done ? 42 : 31});
 }

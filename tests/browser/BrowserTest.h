@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLineTest.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Unit1.h"
@@ -18,8 +19,12 @@
 
 // Runs a Qt Test class on the program's own application object, so that
 // exceptions from handlers reach its default error box as in the program.
+// The program gets a folder of its own for each run of the test program, so
+// that runs side by side never share a settings file.
 #define BROWSER_TEST_MAIN(TestClass)              \
     int main(int argc, char** argv) {             \
+        QTemporaryDir ProgramFolder;              \
+        browsertest::PlaceProgramIn(ProgramFolder); \
         Application->Initialize();                \
         Application->Title = "Scrynex";           \
         int Result = 0;                           \
@@ -42,6 +47,13 @@ inline char* toString(const std::string& S) {
 namespace browsertest {
 
 inline std::string Linux(const QString& Path) { return Path.toStdString(); }
+
+// The program code sees itself as "scrynex" in Folder, started without
+// arguments.
+inline void PlaceProgramIn(const QTemporaryDir& Folder) {
+    if (!Folder.isValid()) qFatal("no scratch folder for the program");
+    CommandLineTest::SetCommandLine({Folder.filePath("scrynex").toStdString()});
+}
 inline String Program(const QString& LinuxPath) { return FromSystemPath(LinuxPath.toStdString()); }
 
 // Stands in for the person at the dialogs and boxes of one test.

@@ -154,6 +154,50 @@ private slots:
         QDesktopServices::unsetUrlHandler("mailto");
         QCOMPARE(Catcher.Urls, QList<QUrl>{QUrl("mailto:scrynex@example.org")});
     }
+
+    // The name follows the notice at the distance of a blank, on the box as
+    // drawn: the notice's last ink and the name's first ink are close.
+    void nameStandsRightAfterTheNotice() {
+        Session S;
+        S.Start();
+        QImage Box;
+        ShowAndPressOk([&] { Box = Form2->Handle()->grab().toImage(); });
+        const QColor Face = Box.pixelColor(4, 80);
+        int NoticeFirst = -1, NoticeLast = -1, NameFirst = -1;
+        for (int X = 0; X < Box.width(); ++X)
+            for (int Y = 72; Y < 86; ++Y)
+                if (Box.pixelColor(X, Y) != Face) {
+                    if (X < 100) {
+                        if (NoticeFirst < 0) NoticeFirst = X;
+                        NoticeLast = X;
+                    } else if (NameFirst < 0) {
+                        NameFirst = X;
+                    }
+                    break;
+                }
+        QVERIFY(NoticeFirst >= 8 && NoticeFirst <= 10);
+        QVERIFY2(NameFirst >= 100 && NameFirst <= 102, qPrintable(QString::number(NameFirst)));
+        const int Gap = NameFirst - NoticeLast - 1;
+        QVERIFY2(Gap >= 2 && Gap <= 6, qPrintable(QString("gap of %1 px").arg(Gap)));
+    }
+
+    // With no program for mail addresses the click reports nothing, not even
+    // on standard error.
+    void nameClickWithoutMailProgramIsQuiet() {
+        Session S;
+        S.Start();
+        static QStringList Messages;
+        Messages.clear();
+        const QtMessageHandler Previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& Text) { Messages << Text; });
+        ShowAndPressOk([] {
+            QTest::mouseClick(Form2->Label5->Handle(), Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(Form2->Showing());
+        });
+        qInstallMessageHandler(Previous);
+        QVERIFY2(Messages.isEmpty(), qPrintable(Messages.join('\n')));
+        QVERIFY(S.Boxes.empty());
+    }
 };
 
 BROWSER_TEST_MAIN(AboutTest)

@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
 #include <functional>
 
+#include "CommandLineTest.h"
 #include "Forms.h"
 #include "Unit1.h"
 
@@ -90,8 +92,11 @@ int main(int argc, char** argv) {
     }
     const QString Sample = QString::fromLocal8Bit(argv[1]);
     const QString Screenshot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    // A program folder of its own, for a settings file of its own.
+    QTemporaryDir ProgramFolder;
+    if (!ProgramFolder.isValid()) return 2;
+    CommandLineTest::SetCommandLine({ProgramFolder.filePath("scrynex").toStdString()});
     Application->Initialize();
-    QFile::remove(QString::fromStdString(ToSystemPath(SettingsFileName())));
 
     When("the main window shows", [Sample, Screenshot] {
         if (!Form1 || !Form1->Handle()->windowHandle() || !Form1->Handle()->windowHandle()->isExposed()) return false;
