@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(Form1->Deutsch1->Caption(), String("&Deutsch"));
         QCOMPARE(Form1->English1->Caption(), String("&English"));
         QCOMPARE(Form1->Caption(), String("Scrynex"));
-        QCOMPARE(Form1->OpenDialog1->Filter, String("Unreal Module (*.umod)|*.umod"));
+        QCOMPARE(Form1->OpenDialog1->Filter, String("Umod archive (*.umod)|*.umod"));
         Form1->Deutsch1->Click();
         QCOMPARE(LanguageTexts(Form1), GermanTexts);
         QVERIFY(Form1->Deutsch1->Checked && !Form1->English1->Checked);
