@@ -49,8 +49,8 @@ std::int32_t ReadInt32(TFileStream& Stream) {
 }
 
 // Bytes between the stream's position and the end of a file of Size bytes.
-std::int64_t BytesLeft(TFileStream& Stream, std::int32_t Size) {
-    return static_cast<std::int64_t>(Size) - Stream.Position();
+std::int64_t BytesLeft(TFileStream& Stream, std::int64_t Size) {
+    return Size - Stream.Position();
 }
 
 // A stored name must be a path below the folder it is extracted to.
@@ -75,12 +75,13 @@ void CheckEntry(const TUMODFileData& Entry) {
     if (Entry.Length < 0) throw Exception("Stored file '" + Entry.FileName + "' has a negative length");
 }
 
-// Writes one entry's data to Target, making its missing folders first.
+// Writes one entry's data to Target, making its missing folders first. The
+// archive itself is never the target: its create fails instead.
 void ExtractEntry(TFileStream& Archive, const TUMODFileData& Entry, const String& Target) {
     CheckEntry(Entry);
     Archive.Seek(Entry.Offset, soBeginning);
     ForceDirectories(ExtractFilePath(Target));
-    TFileStream Out(Target, fmCreate);
+    TFileStream Out(Target, fmCreate, &Archive);
     if (Entry.Length > 0) Out.CopyFrom(Archive, Entry.Length);
 }
 
@@ -124,7 +125,8 @@ void TUMOD::LoadFromFile(const String& FileName) {
 
     if (Trailer.Signature != UMODSignature) throw Exception(SNotUMOD);
     if (Trailer.Version != UMODVersion) throw Exception(SUnknownVersion);
-    const std::int32_t Size = Stream.Size();
+    // Taken whole: a file of 4 GiB and 81 bytes is not one of 81 bytes.
+    const std::int64_t Size = Stream.Size64();
     if (Size != Trailer.FileSize) throw Exception(SSizeMismatch);
 
     try {
@@ -155,15 +157,22 @@ void TUMOD::LoadFromFile(const String& FileName) {
 
 std::int32_t TUMOD::GetCount() { return static_cast<std::int32_t>(Files.size()); }
 
-String TUMOD::GetFileName(std::int32_t Index) { return Files[static_cast<std::size_t>(Index)].FileName; }
+// Entry Index, or the list's range error.
+const TUMODFileData& TUMOD::Entry(std::int32_t Index) const {
+    if (Index < 0 || static_cast<std::size_t>(Index) >= Files.size())
+        throw EListError(FmtInt(SysConst::SListIndexError, Index));
+    return Files[static_cast<std::size_t>(Index)];
+}
+
+String TUMOD::GetFileName(std::int32_t Index) { return Entry(Index).FileName; }
 
 void TUMOD::ExtractFile(std::int32_t Index, const String& Target) {
     TFileStream Archive(ArchivePath, fmOpenRead | fmShareDenyNone);
     try {
-        const TUMODFileData& Entry = Files[static_cast<std::size_t>(Index)];
+        const TUMODFileData& Data = Entry(Index);
         String Path = Target;
-        if (!Path.empty() && Path.back() == '\\') Path += ExtractFileName(Entry.FileName);
-        ExtractEntry(Archive, Entry, Path);
+        if (!Path.empty() && Path.back() == '\\') Path += ExtractFileName(Data.FileName);
+        ExtractEntry(Archive, Data, Path);
     } catch (const std::exception& E) {
         throw Wrapped("Exception \"", E, "\" extracting file.");
     }
@@ -172,8 +181,10 @@ void TUMOD::ExtractFile(std::int32_t Index, const String& Target) {
 void TUMOD::ExtractAll(const String& Folder) {
     TFileStream Archive(ArchivePath, fmOpenRead | fmShareDenyNone);
     try {
+        // No folder is not the root folder.
+        if (Folder.empty()) throw EInOutError(SysConst::SCannotCreateDir);
         String Dir = Folder;
-        if (Dir.empty() || Dir.back() != '\\') Dir += '\\';
+        if (Dir.back() != '\\') Dir += '\\';
         for (const TUMODFileData& Entry : Files) ExtractEntry(Archive, Entry, Dir + Entry.FileName);
     } catch (const std::exception& E) {
         throw Wrapped("Exception \"", E, "\" extracting files.");

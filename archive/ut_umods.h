@@ -45,4 +45,7 @@ public:
     void ExtractFile(std::int32_t Index, const String& Target);
     // Extracts every entry below Folder, the stored folders recreated.
     void ExtractAll(const String& Folder);
+
+private:
+    const TUMODFileData& Entry(std::int32_t Index) const;
 };

@@ -27,6 +27,15 @@ const char* const ErrorTextGerman =
     "Dateien konnten nicht extrahiert werden.\r\n"
     "Bitte legen Sie zuerst ein Zielverzeichnis fest.";
 
+// Extract selection finds the archive no longer holding the selected row's
+// file at that place; in the language of the error text above.
+const char* const ChangedTextEnglish =
+    "File can\xB4t be extracted.\r\n"
+    "The archive has changed, please open it again.";
+const char* const ChangedTextGerman =
+    "Datei konnte nicht extrahiert werden.\r\n"
+    "Das Archiv wurde ver\xE4ndert, bitte \xF6" "ffnen Sie es erneut.";
+
 // The bitmap of the row drawn last; the text of every row is placed by its
 // size.
 TBitmap* RowBitmap = nullptr;
@@ -145,7 +154,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     StatusBar1->Font->Size = 8;
     StatusBar1->Font->Style = fsBold;
     StatusBar1->SimplePanel = true;
-    StatusBar1->SimpleText = "Scrynex - Unreal Module Browser";
+    StatusBar1->SimpleText = "Scrynex - Umod Archive Browser";
 
     ControlBar2 = new TControlBar(this);
     ControlBar2->Parent = this;
@@ -255,7 +264,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->DefaultExt = "umod";
-    OpenDialog1->Filter = "Unreal Module (*.umod)|*.umod";
+    OpenDialog1->Filter = "Umod archive (*.umod)|*.umod";
     OpenDialog1->Options = ofHideReadOnly | ofEnableSizing;
 
     FolderDialog1 = new TFolderDialog(this);
@@ -305,7 +314,18 @@ void TForm1::Extract1Click(TObject*) {
     UMOD->LoadFromFile(OpenDialog1->FileName);
     if (ListBox1->ItemIndex != -1)
         for (int i = 0; i < ListBox1->Items->Count(); ++i)
-            if (ListBox1->Selected(i)) UMOD->ExtractFile(i, Dest + "\\" + ListBox1->Items->Strings(i));
+            if (ListBox1->Selected(i)) {
+                // The row must still name entry i of the archive as it is now,
+                // or the target would be made from a name it no longer holds.
+                const String Name = ListBox1->Items->Strings(i);
+                if (i >= UMOD->GetCount() || UMOD->GetFileName(i) != Name) {
+                    const bool English = ErrorText == ErrorTextEnglish;
+                    Application->MessageBox(English ? ChangedTextEnglish : ChangedTextGerman, "Fehler",
+                                            MB_OK | MB_ICONERROR);
+                    return;
+                }
+                UMOD->ExtractFile(i, Dest + "\\" + Name);
+            }
 }
 
 void TForm1::ExtractAll1Click(TObject*) {

@@ -1,16 +1,25 @@
 // Loads the input as an archive with TUMOD and extracts every entry below a
 // scratch folder, then one entry by itself. The scratch folder lies two levels
-// deep inside a sentinel folder that also holds the archive; after each input
-// the sentinel's tree outside the scratch folder must be exactly as before,
-// so any write that escapes the scratch folder stops the run.
+// deep inside a sentinel folder that also holds the archive and a few files.
+// Before extracting, a symbolic link, a hard link and a named pipe are put in
+// the scratch folder at the targets of entries the input picks, the links
+// pointing at a sentinel file or at the archive itself. After each input the
+// sentinel's tree outside the scratch folder, the archive included, must be
+// exactly as before, contents too, so any write that escapes the scratch
+// folder or lands on the archive stops the run; a pipe that makes the
+// extraction wait shows as a timeout.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
-
-#include <unistd.h>
 
 #include "ut_umods.h"
 
@@ -20,15 +29,19 @@ namespace {
 
 struct Node {
     fs::file_type Type;
-    std::uintmax_t Size;
+    std::string Contents;  // of a regular file; the text of a link
     fs::file_time_type Time;
     bool operator==(const Node&) const = default;
 };
 using Tree = std::map<std::string, Node>;
 
+void WriteFile(const fs::path& Path, const std::uint8_t* Data, std::size_t Size) {
+    FILE* F = std::fopen(Path.c_str(), "wb");
+    if (!F || (Size && std::fwrite(Data, 1, Size, F) != Size) || std::fclose(F) != 0) std::abort();
+}
+
 struct Sandbox {
-    fs::path Sentinel, Archive, Scratch;
-    Tree Before;
+    fs::path Sentinel, Archive, Outside, Linked, Scratch;
 
     Sandbox() {
         // On tmpfs where there is one: a disk file system makes every
@@ -37,11 +50,13 @@ struct Sandbox {
         if (!mkdtemp(Templ.data())) std::abort();
         Sentinel = Templ;
         Archive = Sentinel / "input.umod";
+        Outside = Sentinel / "outside.txt";
+        Linked = Sentinel / "a" / "linked.txt";
         Scratch = Sentinel / "a" / "b" / "scratch";
         fs::create_directories(Scratch);
-        FILE* F = std::fopen(Archive.c_str(), "wb");
-        if (!F) std::abort();
-        std::fclose(F);
+        WriteFile(Archive, nullptr, 0);
+        WriteFile(Outside, reinterpret_cast<const std::uint8_t*>("outside"), 7);
+        WriteFile(Linked, reinterpret_cast<const std::uint8_t*>("linked"), 6);
     }
     ~Sandbox() {
         std::error_code Ec;
@@ -54,7 +69,12 @@ struct Sandbox {
         for (auto It = fs::recursive_directory_iterator(Sentinel); It != fs::recursive_directory_iterator(); ++It) {
             const fs::path& P = It->path();
             const auto St = It->symlink_status();
-            Node N{St.type(), St.type() == fs::file_type::regular ? fs::file_size(P) : 0, fs::last_write_time(P)};
+            Node N{St.type(), {}, fs::last_write_time(P)};
+            if (St.type() == fs::file_type::regular) {
+                std::ifstream In(P, std::ios::binary);
+                N.Contents.assign(std::istreambuf_iterator<char>(In), {});
+            }
+            if (St.type() == fs::file_type::symlink) N.Contents = fs::read_symlink(P).string();
             if (P == Scratch) {
                 N.Time = {};
                 It.disable_recursion_pending();
@@ -63,6 +83,27 @@ struct Sandbox {
         }
         return T;
     }
+
+    // Puts a symbolic link, a hard link and a pipe at the targets of up to
+    // three entries, chosen by the input's last byte. Names that would lie
+    // outside the scratch folder are passed over (the reader refuses them).
+    void Plant(TUMOD& Reader, const std::uint8_t* Data, std::size_t Size) const {
+        const std::int32_t Count = Reader.GetCount();
+        const unsigned Pick = Size ? Data[Size - 1] : 0;
+        for (std::int32_t K = 0; K < 3 && K < Count; ++K) {
+            const String Name = Reader.GetFileName(static_cast<std::int32_t>((Pick + static_cast<unsigned>(K)) % static_cast<unsigned>(Count)));
+            const std::string Rel = ToSystemPath(Name);
+            if (Rel.empty() || Rel.find('\0') != std::string::npos) continue;
+            const fs::path At = fs::path(Scratch.string() + "/" + Rel).lexically_normal();
+            const auto [End, Rest] = std::mismatch(Scratch.begin(), Scratch.end(), At.begin(), At.end());
+            if (End != Scratch.end() || Rest == At.end()) continue;
+            std::error_code Ec;
+            fs::create_directories(At.parent_path(), Ec);
+            if (K == 0) fs::create_symlink((Pick & 8) ? Archive : Outside, At, Ec);
+            if (K == 1) fs::create_hard_link((Pick & 16) ? Archive : Linked, At, Ec);
+            if (K == 2) mkfifo(At.c_str(), 0666);
+        }
+    }
 };
 
 Sandbox& Box() {
@@ -70,17 +111,11 @@ Sandbox& Box() {
     return S;
 }
 
-void WriteInput(const fs::path& Path, const std::uint8_t* Data, std::size_t Size) {
-    FILE* F = std::fopen(Path.c_str(), "wb");
-    if (!F || (Size && std::fwrite(Data, 1, Size, F) != Size) || std::fclose(F) != 0) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     Sandbox& S = Box();
-    WriteInput(S.Archive, Data, Size);
-    const Tree Before = S.Snapshot();
+    WriteFile(S.Archive, Data, Size);
 
     const String Folder = FromSystemPath(S.Scratch.string());
     TUMOD Reader;
@@ -88,6 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         Reader.LoadFromFile(FromSystemPath(S.Archive.string()));
     } catch (const Exception&) {
     }
+    S.Plant(Reader, Data, Size);
+    const Tree Before = S.Snapshot();
+
     try {
         Reader.ExtractAll(Folder);
     } catch (const Exception&) {

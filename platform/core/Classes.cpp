@@ -41,10 +41,69 @@ namespace {
 constexpr std::uint16_t fmShareMask = 0x00F0;
 constexpr std::uint16_t fmShareExclusive = 0x0010;
 constexpr std::uint16_t fmAccessMask = 0x0003;
-constexpr std::uint16_t fmOpenWrite = 0x0001;
-constexpr std::uint16_t fmOpenReadWrite = 0x0002;
 
 constexpr std::size_t ReadBufferSize = 64 * 1024;
+
+struct FileId {
+    dev_t Dev;
+    ino_t Ino;
+};
+
+int Drop(int Fd) {
+    close(Fd);
+    return -1;
+}
+
+// A new regular file at Path, never through a link; exclusive while open.
+int NewFile(const char* Path) {
+    const int Fd = open(Path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (Fd >= 0 && flock(Fd, LOCK_EX | LOCK_NB) != 0) return Drop(Fd);
+    return Fd;
+}
+
+// Takes away whatever stands at Path and makes a new regular file there.
+int ReplaceFile(const char* Path) {
+    if (unlink(Path) != 0 && errno != ENOENT) return -1;
+    return NewFile(Path);
+}
+
+bool IsSpecial(mode_t Mode) {
+    return S_ISLNK(Mode) || S_ISFIFO(Mode) || S_ISSOCK(Mode) || S_ISCHR(Mode) || S_ISBLK(Mode);
+}
+
+// Opens Path as an empty file for reading and writing. A regular file with
+// one link is emptied in place, so its permissions stay; a link, a special
+// file or a file with further links is replaced by a new file, so nothing is
+// ever written through a name to somewhere else, and nothing waits on a pipe
+// or device (it is opened without blocking and judged by what the open
+// descriptor is, never by a look-up before the open). A folder fails, and so
+// does the file Keep names: the file being created is never emptied when it
+// is that one. Answers the descriptor, or -1.
+int CreateFile(const char* Path, const FileId* Keep) {
+    // The common case: nothing at the name yet.
+    int Fd = NewFile(Path);
+    if (Fd >= 0 || errno != EEXIST) return Fd;
+    Fd = open(Path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0) {
+        // Gone meanwhile: made anew. A symbolic link refuses to be opened,
+        // and so do sockets and devices without a driver.
+        if (errno == ENOENT) return NewFile(Path);
+        struct stat L;
+        if (errno != EISDIR && lstat(Path, &L) == 0 && IsSpecial(L.st_mode)) return ReplaceFile(Path);
+        return -1;
+    }
+    struct stat St;
+    if (fstat(Fd, &St) != 0) return Drop(Fd);
+    if (Keep && St.st_dev == Keep->Dev && St.st_ino == Keep->Ino) return Drop(Fd);
+    if (!S_ISREG(St.st_mode) || St.st_nlink > 1) {
+        close(Fd);
+        return ReplaceFile(Path);
+    }
+    // Emptied only once the lock is held, never while someone else has the
+    // file open through this layer.
+    if (flock(Fd, LOCK_EX | LOCK_NB) != 0 || (St.st_size != 0 && ftruncate(Fd, 0) != 0)) return Drop(Fd);
+    return Fd;
+}
 
 }  // namespace
 
@@ -77,7 +136,8 @@ struct TFileStream::Impl {
     }
 };
 
-TFileStream::TFileStream(const String& FileName, std::uint16_t Mode) : FImpl(new Impl), FFileName(FileName) {
+TFileStream::TFileStream(const String& FileName, std::uint16_t Mode, const TFileStream* Keep)
+    : FImpl(new Impl), FFileName(FileName) {
     std::unique_ptr<Impl> Guard(FImpl);
     const std::string Path = ToSystemPath(FileName);
     // A name that holds a NUL byte would reach the kernel cut short.
@@ -86,18 +146,10 @@ TFileStream::TFileStream(const String& FileName, std::uint16_t Mode) : FImpl(new
     // exclusive lock, every other open a shared one, both without waiting, so
     // a file held open for reading cannot be created (emptied) meanwhile.
     if (Mode == fmCreate) {
-        // A file made new here is empty already; an existing one is emptied
-        // only once the lock is held, never while someone else has it open.
-        int Fd = Usable ? open(Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
-        const bool Existed = Fd < 0 && errno == EEXIST;
-        if (Existed) Fd = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        struct stat St;
-        if (Fd >= 0 && (flock(Fd, LOCK_EX | LOCK_NB) != 0 ||
-                        (Existed && (fstat(Fd, &St) != 0 ||
-                                     (S_ISREG(St.st_mode) && St.st_size != 0 && ftruncate(Fd, 0) != 0))))) {
-            close(Fd);
-            Fd = -1;
-        }
+        struct stat KeepSt;
+        const bool HasKeep = Keep && fstat(Keep->FImpl->Fd, &KeepSt) == 0;
+        const FileId KeepId{HasKeep ? KeepSt.st_dev : 0, HasKeep ? KeepSt.st_ino : 0};
+        const int Fd = Usable ? CreateFile(Path.c_str(), HasKeep ? &KeepId : nullptr) : -1;
         if (Fd < 0) throw EFCreateError(FmtPath(SysConst::SFCreateError, FileName));
         FImpl->Fd = Fd;
     } else {
@@ -184,6 +236,12 @@ std::int32_t TFileStream::Seek(std::int32_t Offset, TSeekOrigin Origin) {
 }
 
 std::int32_t TFileStream::Position() { return static_cast<std::int32_t>(FImpl->Pos); }
+
+std::int64_t TFileStream::Size64() {
+    struct stat St;
+    if (fstat(FImpl->Fd, &St) != 0) return 0;
+    return static_cast<std::int64_t>(St.st_size);
+}
 
 std::int32_t TFileStream::Size() {
     struct stat St;

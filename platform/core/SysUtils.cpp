@@ -1,9 +1,11 @@
 #include "SysUtils.h"
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -23,12 +25,20 @@ const char* const SRangeError = "Fehler bei Bereichspr\xFC" "fung";
 const char* const SOutOfMemory = "Zu wenig Arbeitsspeicher";
 const char* const SCannotCreateDir = "Das Verzeichnis kann nicht erstellt werden";
 const char* const SIniFileWriteError = "In %s kann nicht geschrieben werden";
+const char* const SListIndexError = "Listenindex \xFC" "berschreitet das Maximum (%d)";
 }  // namespace SysConst
 
 String FmtPath(const char* Format, const String& Arg) {
     String Result(Format);
     const auto At = Result.find("%s");
     if (At != String::npos) Result.replace(At, 2, Arg);
+    return Result;
+}
+
+String FmtInt(const char* Format, std::int64_t Value) {
+    String Result(Format);
+    const auto At = Result.find("%d");
+    if (At != String::npos) Result.replace(At, 2, std::to_string(Value));
     return Result;
 }
 
@@ -119,21 +129,50 @@ String ExtractFilePath(const String& FileName) { return FileName.substr(0, Split
 String ExtractFileName(const String& FileName) { return FileName.substr(SplitPoint(FileName)); }
 
 void ForceDirectories(const String& Dir) {
-    if (Dir.empty()) throw EInOutError(SysConst::SCannotCreateDir);
+    // A name cut short at a NUL byte would make a folder nobody asked for.
+    if (Dir.empty() || Dir.find('\0') != String::npos) throw EInOutError(SysConst::SCannotCreateDir);
     String Folders = Dir;
     if (Folders.back() == '\\') Folders.pop_back();
     struct stat St;
     if (Folders.empty() || (stat(ToSystemPath(Folders).c_str(), &St) == 0 && S_ISDIR(St.st_mode))) return;
-    // The folders are the pieces between "\", made outermost first. A "/"
-    // inside a piece divides nothing here: no folder is made for the part in
-    // front of it, so such a piece is made only where that folder exists
-    // already. Failures are left to the file create that follows.
-    for (std::size_t End = Folders.find('\\', 1);; End = Folders.find('\\', End + 1)) {
-        const std::string Folder = ToSystemPath(Folders.substr(0, End));
-        // Past a folder that cannot be made nothing further can be made.
-        if (mkdir(Folder.c_str(), 0777) != 0 && errno != EEXIST) return;
-        if (End == String::npos) return;
+    // The folders are the pieces between "\", made outermost first. Each is
+    // looked up, or made, inside the one before it through that folder's
+    // descriptor, so the work grows with the depth and not with its square:
+    // the existing folders are walked down to the deepest, and below it every
+    // piece is made. A "/" inside a piece divides nothing here: no folder is
+    // made for the part in front of it, so such a piece is made only where that
+    // folder exists already. Links to folders are followed. Failures are left
+    // to the file create that follows: past a folder that cannot be made
+    // nothing further can be made.
+    int Parent = AT_FDCWD;
+    std::size_t Start = 0;
+    if (Folders[0] == '\\') {
+        Parent = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (Parent < 0) return;
+        Start = 1;
     }
+    bool Making = false;
+    for (;;) {
+        const std::size_t End = std::min(Folders.find('\\', Start), Folders.size());
+        std::string Piece = ToSystemPath(Folders.substr(Start, End - Start));
+        // Only the first piece may name a folder from the root; later ones,
+        // like doubled separators, stay inside the folder before them.
+        if (Start > 0) Piece.erase(0, Piece.find_first_not_of('/'));
+        if (!Piece.empty()) {
+            int Child = Making ? -1 : openat(Parent, Piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (Child < 0 && (Making || errno == ENOENT)) {
+                Making = true;
+                if (mkdirat(Parent, Piece.c_str(), 0777) == 0 || errno == EEXIST)
+                    Child = openat(Parent, Piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            }
+            if (Parent != AT_FDCWD) close(Parent);
+            Parent = Child;
+            if (Parent < 0) return;
+        }
+        if (End == Folders.size()) break;
+        Start = End + 1;
+    }
+    if (Parent != AT_FDCWD) close(Parent);
 }
 
 std::string AnsiToUtf8(const String& S) {

@@ -34,6 +34,7 @@ class ERangeError : public Exception { using Exception::Exception; };           
 class EOutOfMemory : public Exception { using Exception::Exception; };           // "Zu wenig Arbeitsspeicher"
 class EInOutError : public Exception { using Exception::Exception; };            // "Das Verzeichnis kann nicht erstellt werden"
 class EIniFileException : public Exception { using Exception::Exception; };      // "In %s kann nicht geschrieben werden"
+class EListError : public Exception { using Exception::Exception; };             // "Listenindex überschreitet das Maximum (%d)"
 
 // The German texts above, as Windows-1252 strings.
 namespace SysConst {
@@ -45,10 +46,13 @@ extern const char* const SRangeError;
 extern const char* const SOutOfMemory;
 extern const char* const SCannotCreateDir;
 extern const char* const SIniFileWriteError;  // with one %s: the file name
+extern const char* const SListIndexError;     // with one %d: the index
 }  // namespace SysConst
 
 // Formats a message with exactly one %s replaced by arg.
 String FmtPath(const char* Format, const String& Arg);
+// Formats a message with exactly one %d replaced by Value in decimal.
+String FmtInt(const char* Format, std::int64_t Value);
 
 // Folder part: everything up to and including the last "\" or ":"; empty when
 // there is neither. "/" is not a split point.

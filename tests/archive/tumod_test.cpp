@@ -2,12 +2,20 @@
 // state they leave, and extraction of one entry or all of them.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -455,4 +463,247 @@ TEST_F(Reader, EveryWayOutClosesTheFiles) {
     EXPECT_EQ(OpenFileCount(), Before);
     // Nothing keeps the partly written target locked.
     EXPECT_NO_THROW(TFileStream(Program("out\\bad.txt"), fmCreate));
+}
+
+TEST_F(Reader, IndexOutsideTheListIsARangeError) {
+    U.LoadFromFile(Write(umodtest::WorkedExample()));
+    const std::string Index2 = "Listenindex \xFC" "berschreitet das Maximum (2)";
+    EXPECT_EQ(MessageOf([&] { U.GetFileName(2); }), Index2);
+    EXPECT_EQ(MessageOf([&] { U.GetFileName(-1); }), "Listenindex \xFC" "berschreitet das Maximum (-1)");
+    EXPECT_THROW(U.GetFileName(2), EListError);
+    EXPECT_EQ(MessageOf([&] { U.ExtractFile(2, Program("out\\")); }), "Exception \"" + Index2 + "\" extracting file.");
+    EXPECT_FALSE(fs::exists(Disk("out")));
+}
+
+// An empty folder is not the root folder.
+TEST_F(Reader, EmptyTargetIsRefused) {
+    Archive A;
+    A.Add("umod_empty_target_test.txt", "x");
+    U.LoadFromFile(Write(A));
+    EXPECT_EQ(MessageOf([&] { U.ExtractAll(""); }),
+              "Exception \"Das Verzeichnis kann nicht erstellt werden\" extracting files.");
+    EXPECT_EQ(MessageOf([&] { U.ExtractFile(0, ""); }),
+              "Exception \"Das Verzeichnis kann nicht erstellt werden\" extracting file.");
+    EXPECT_FALSE(fs::exists("/umod_empty_target_test.txt"));
+}
+
+TEST_F(Reader, NulInAStoredFolderIsRefusedBeforeAnyFolderIsMade) {
+    Archive A;
+    A.Add("ok.txt", "1").Add("x\0\\y.txt"s, "2");
+    U.LoadFromFile(Write(A));
+    EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
+              "Exception \"Das Verzeichnis kann nicht erstellt werden\" extracting files.");
+    EXPECT_EQ(Get("out\\ok.txt"), "1");
+    EXPECT_FALSE(fs::exists(Root / "out" / "x"));
+}
+
+// Files of 2 GiB and more: the size is compared whole, never cut to 32 bits.
+TEST_F(Reader, FilesOf2GiBAndMoreFailTheSizeTest) {
+    struct Case { const char* Name; std::int64_t At; std::optional<std::uint32_t> FileSize; };
+    const Case Cases[] = {
+        {"4 GiB and 81 bytes, trailer says 81", std::int64_t{1} << 32, {}},
+        {"exactly 2 GiB, trailer says 2 GiB", (std::int64_t{1} << 31) - 81, 0x80000000u},
+    };
+    for (const Case& C : Cases) {
+        Archive A = umodtest::WorkedExample();
+        A.fileSize = C.FileSize;
+        const Bytes Data = A.Build();
+        // A sparse file: the example at its end, a hole in front.
+        const fs::path Big = Root / "big.umod";
+        const int Fd = open(Big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(Fd, 0);
+        ASSERT_EQ(pwrite(Fd, Data.data(), Data.size(), C.At), static_cast<ssize_t>(Data.size())) << C.Name;
+        close(Fd);
+        EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Program("big.umod")); }), "UMOD file is corrupt (size does not match).")
+            << C.Name;
+        EXPECT_EQ(U.GetCount(), 0) << C.Name;
+        fs::remove(Big);
+    }
+}
+
+// ------------------------------------------------- hostile target folders
+
+namespace {
+
+// Everything below a folder: kind, and contents or link text, by path.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot Take(const fs::path& Top, const fs::path& Skip = {}) {
+    Snapshot S;
+    for (auto It = fs::recursive_directory_iterator(Top); It != fs::recursive_directory_iterator(); ++It) {
+        const fs::path& P = It->path();
+        if (P == Skip) {
+            It.disable_recursion_pending();
+            continue;
+        }
+        struct stat St;
+        if (lstat(P.c_str(), &St) != 0) continue;
+        std::string What = std::to_string(St.st_mode) + " ";
+        if (S_ISLNK(St.st_mode)) What += fs::read_symlink(P).string();
+        if (S_ISREG(St.st_mode)) {
+            std::ifstream In(P, std::ios::binary);
+            What += std::string(std::istreambuf_iterator<char>(In), {});
+        }
+        S[P.string()] = What;
+    }
+    return S;
+}
+
+// Stops the test program when an extraction hangs, e.g. on a pipe.
+struct Watchdog {
+    Watchdog() { alarm(60); }
+    ~Watchdog() { alarm(0); }
+};
+
+enum class Planted { Regular, SymlinkToFile, DanglingSymlink, SymlinkToFolder, HardLink, Fifo, Socket, Device, Folder };
+
+struct HostileCase {
+    const char* Name;
+    Planted What;
+};
+
+void PrintTo(const HostileCase& C, std::ostream* Os) { *Os << C.Name; }
+
+// Root holds the archive and a sentinel tree beside the target folder "out";
+// each case puts something at out/x.txt, the name the archive's entry takes.
+class HostileTarget : public Reader, public testing::WithParamInterface<HostileCase> {
+protected:
+    void SetUp() override {
+        Reader::SetUp();
+        fs::create_directories(Root / "sentinel" / "dir");
+        fs::create_directories(Root / "out");
+        std::ofstream(Root / "sentinel" / "file.txt") << "outside";
+        std::ofstream(Root / "sentinel" / "dir" / "inner.txt") << "inner";
+        Archive A;
+        A.Add("x.txt", "new data");
+        U.LoadFromFile(Write(A));
+    }
+
+    // Puts the case's thing at out/x.txt; answers why it cannot, or "".
+    std::string Plant(Planted What) {
+        const fs::path At = Root / "out" / "x.txt";
+        switch (What) {
+            case Planted::Regular:
+                std::ofstream(At) << "old contents, longer than the new";
+                fs::permissions(At, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+                break;
+            case Planted::SymlinkToFile: fs::create_symlink(Root / "sentinel" / "file.txt", At); break;
+            case Planted::DanglingSymlink: fs::create_symlink(Root / "sentinel" / "made.txt", At); break;
+            case Planted::SymlinkToFolder: fs::create_directory_symlink(Root / "sentinel" / "dir", At); break;
+            case Planted::HardLink: fs::create_hard_link(Root / "sentinel" / "file.txt", At); break;
+            case Planted::Fifo:
+                if (mkfifo(At.c_str(), 0666) != 0) return "mkfifo: " + std::string(strerror(errno));
+                break;
+            case Planted::Socket: {
+                const int S = socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un Addr{};
+                Addr.sun_family = AF_UNIX;
+                if (At.string().size() >= sizeof Addr.sun_path) return "socket path too long";
+                std::strcpy(Addr.sun_path, At.c_str());
+                const bool Bound = S >= 0 && bind(S, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr) == 0;
+                if (S >= 0) close(S);
+                if (!Bound) return "bind: " + std::string(strerror(errno));
+                break;
+            }
+            case Planted::Device:
+                // The null device's numbers, made in the scratch folder.
+                if (mknod(At.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                    return "mknod is not allowed here: " + std::string(strerror(errno));
+                break;
+            case Planted::Folder: fs::create_directory(At); break;
+        }
+        return "";
+    }
+};
+
+}  // namespace
+
+// Whatever stands at the target's name, nothing outside the target folder is
+// written, nothing waits, and the entry ends up as a regular file of its own
+// (a folder at the name fails as before).
+TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
+    const HostileCase& C = GetParam();
+    const fs::path At = Root / "out" / "x.txt";
+    for (const bool All : {true, false}) {
+        SCOPED_TRACE(All ? "ExtractAll" : "ExtractFile");
+        fs::remove_all(At);
+        const std::string Why = Plant(C.What);
+        if (!Why.empty()) GTEST_SKIP() << Why;
+        struct stat Before;
+        ASSERT_EQ(lstat(At.c_str(), &Before), 0);
+        const Snapshot Outside = Take(Root, Root / "out");
+        std::string Message;
+        {
+            Watchdog W;
+            Message = MessageOf([&] { All ? U.ExtractAll(Program("out")) : U.ExtractFile(0, Program("out\\")); });
+        }
+        EXPECT_EQ(Take(Root, Root / "out"), Outside);
+        struct stat After;
+        ASSERT_EQ(lstat(At.c_str(), &After), 0);
+        if (C.What == Planted::Folder) {
+            EXPECT_EQ(Message, "Exception \"Datei " + Program("out\\x.txt") + " kann nicht erstellt werden\" extracting " +
+                                   (All ? "files." : "file."));
+            EXPECT_TRUE(S_ISDIR(After.st_mode));
+            continue;
+        }
+        EXPECT_EQ(Message, "(no exception)");
+        ASSERT_TRUE(S_ISREG(After.st_mode));  // never read a pipe left in place
+        EXPECT_EQ(After.st_nlink, 1u);
+        EXPECT_EQ(Get("out\\x.txt"), "new data");
+        // A regular file of its own is emptied in place and keeps its mode.
+        if (C.What == Planted::Regular) {
+            EXPECT_EQ(After.st_ino, Before.st_ino);
+            EXPECT_EQ(After.st_mode & 0777, 0640u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, HostileTarget,
+                         testing::Values(HostileCase{"RegularFile", Planted::Regular},
+                                         HostileCase{"SymlinkToAFileOutside", Planted::SymlinkToFile},
+                                         HostileCase{"DanglingSymlink", Planted::DanglingSymlink},
+                                         HostileCase{"SymlinkToAFolderOutside", Planted::SymlinkToFolder},
+                                         HostileCase{"HardLinkToAFileOutside", Planted::HardLink},
+                                         HostileCase{"Fifo", Planted::Fifo}, HostileCase{"Socket", Planted::Socket},
+                                         HostileCase{"Device", Planted::Device}, HostileCase{"Folder", Planted::Folder}),
+                         [](const testing::TestParamInfo<HostileCase>& I) { return std::string(I.param.Name); });
+
+// The archive reached under another name: an entry whose target is the
+// archive's own file is refused and the archive keeps every byte.
+TEST_F(Reader, TheArchiveUnderAnotherNameIsNeverATarget) {
+    Archive A;
+    A.Add("first.txt", "1").Add("a.umod", "four").Add("last.txt", "3");
+    const Bytes Data = A.Build();
+    const std::string Original(Data.begin(), Data.end());
+    struct Case { const char* Name; String Open; };
+    fs::create_directories(Root / "out");
+    fs::create_directories(Root / "elsewhere");
+    // The archive lies at out/a.umod, where its second entry goes.
+    Write(Data, "out\\a.umod");
+    fs::create_symlink(Root / "out" / "a.umod", Root / "link.umod");
+    fs::create_hard_link(Root / "out" / "a.umod", Root / "elsewhere" / "hard.umod");
+    const int Fd = open((Root / "out" / "a.umod").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(Fd, 0);
+    const Case Cases[] = {
+        {"symbolic link", Program("link.umod")},
+        {"hard link", Program("elsewhere\\hard.umod")},
+        {"descriptor", FromSystemPath("/proc/self/fd/" + std::to_string(Fd))},
+        {"its own name", Program("out\\a.umod")},
+    };
+    for (const Case& C : Cases) {
+        U.LoadFromFile(C.Open);
+        const String Target = Program("out\\a.umod");
+        EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
+                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting files.")
+            << C.Name;
+        EXPECT_EQ(Get("out\\first.txt"), "1") << C.Name;
+        EXPECT_FALSE(fs::exists(Root / "out" / "last.txt")) << C.Name;
+        EXPECT_EQ(MessageOf([&] { U.ExtractFile(1, Program("out\\")); }),
+                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting file.")
+            << C.Name;
+        EXPECT_EQ(Get("out\\a.umod"), Original) << C.Name;
+        EXPECT_EQ(fs::hard_link_count(Root / "out" / "a.umod"), 2u) << C.Name;
+        fs::remove(Root / "out" / "first.txt");
+    }
+    close(Fd);
 }

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,6 +41,9 @@ const std::vector<String> EnglishTexts = {
 const String GermanError =
     "Dateien konnten nicht extrahiert werden.\r\nBitte legen Sie zuerst ein Zielverzeichnis fest.";
 const String EnglishError = "Files can\xB4t be extracted.\r\nPlease choose first a destination folder.";
+const String GermanChanged =
+    "Datei konnte nicht extrahiert werden.\r\nDas Archiv wurde ver\xE4ndert, bitte \xF6" "ffnen Sie es erneut.";
+const String EnglishChanged = "File can\xB4t be extracted.\r\nThe archive has changed, please open it again.";
 
 struct Flags {
     bool List, Extract1, ToolButton9, ExtractAll1, ToolButton10;
@@ -56,6 +60,16 @@ std::vector<String> Rows(TForm1* F) {
     return R;
 }
 
+// Every path below Top, folders included.
+QStringList Tree(const QString& Top) {
+    QStringList L;
+    QDirIterator It(Top, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext()) L << It.next();
+    L.sort();
+    return L;
+}
+
 void ClickRow(int Row) {
     QListWidget* View = Form1->ListBox1->View();
     QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, QPoint(40, Row * 20 + 10));
@@ -64,6 +78,7 @@ void ClickRow(int Row) {
 }  // namespace
 
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::vector<std::string>)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -197,7 +212,7 @@ private slots:
         QCOMPARE(Form1->Deutsch1->Caption(), String("&Deutsch"));
         QCOMPARE(Form1->English1->Caption(), String("&English"));
         QCOMPARE(Form1->Caption(), String("Scrynex"));
-        QCOMPARE(Form1->OpenDialog1->Filter, String("Unreal Module (*.umod)|*.umod"));
+        QCOMPARE(Form1->OpenDialog1->Filter, String("Umod archive (*.umod)|*.umod"));
         Form1->Deutsch1->Click();
         QCOMPARE(LanguageTexts(Form1), GermanTexts);
         QVERIFY(Form1->Deutsch1->Checked && !Form1->English1->Checked);
@@ -365,6 +380,44 @@ private slots:
         Form1->Extract1->Click();
         QVERIFY(S.Boxes.empty());
         QVERIFY(!QFile::exists(Dir.filePath("out/Readme.txt")));
+    }
+
+    // The archive is replaced on disk between Open and Extract selection: the
+    // row no longer names entry i, so nothing is written anywhere.
+    void extractSelectionAfterTheArchiveChanged_data() {
+        QTest::addColumn<std::vector<std::string>>("opened");
+        QTest::addColumn<std::vector<std::string>>("now");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("five entries, now one") << std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}
+                                               << std::vector<std::string>{"a.txt"} << 3 << false;
+        QTest::newRow("row text left from another archive")
+            << std::vector<std::string>{"..\\..\\x"} << std::vector<std::string>{"x"} << 0 << true;
+        QTest::newRow("same count, other name") << std::vector<std::string>{"a.txt", "b.txt"}
+                                                << std::vector<std::string>{"a.txt", "B.txt"} << 1 << false;
+    }
+    void extractSelectionAfterTheArchiveChanged() {
+        QFETCH(std::vector<std::string>, opened);
+        QFETCH(std::vector<std::string>, now);
+        QFETCH(int, row);
+        QFETCH(bool, english);
+        QTemporaryDir Dir;
+        QVERIFY(QDir().mkpath(Dir.filePath("a/b")));
+        Session S;
+        if (english) Session::WriteIni("[Main]\r\nLang=English\r\n");
+        S.Start();
+        S.Open(MakeArchive(Dir, "Pack.umod", opened));
+        ClickRow(row);
+        QCOMPARE(Form1->ListBox1->ItemIndex(), row);
+        MakeArchive(Dir, "Pack.umod", now);
+        const QStringList Before = Tree(Dir.path());
+        Form1->Edit1->Text = Program(Dir.filePath("a/b/out"));
+        Form1->Extract1->Click();
+        QCOMPARE(S.Boxes.size(), size_t(1));
+        QCOMPARE(S.Boxes[0].Caption, String("Fehler"));
+        QCOMPARE(S.Boxes[0].Kind, mtError);
+        QCOMPARE(S.Boxes[0].Text, english ? EnglishChanged : GermanChanged);
+        QCOMPARE(Tree(Dir.path()), Before);
     }
 
     void extractAllRecreatesFolders() {

@@ -61,13 +61,32 @@ TEST_F(TempDir, ForceDirectoriesDoesNotReportAFolderItCannotMake) {
     EXPECT_TRUE(fs::is_regular_file(Root / "file"));
 }
 
-TEST(ForceDirectories, EmptyPathRaises) {
-    try {
-        ForceDirectories("");
-        FAIL() << "no exception";
-    } catch (const EInOutError& E) {
-        EXPECT_EQ(E.Message(), "Das Verzeichnis kann nicht erstellt werden");
+// An empty path, and one that a NUL byte would cut short, make nothing.
+TEST_F(TempDir, ForceDirectoriesRefusesEmptyPathsAndNulBytes) {
+    for (const String& Dir : {String(), Program(std::string("x\0\\y", 4))}) {
+        try {
+            ForceDirectories(Dir);
+            ADD_FAILURE() << "no exception for " << testing::PrintToString(Dir);
+        } catch (const EInOutError& E) {
+            EXPECT_EQ(E.Message(), "Das Verzeichnis kann nicht erstellt werden");
+        }
     }
+    EXPECT_TRUE(fs::is_empty(Root));
+}
+
+// Existing folders are walked, links to folders followed; doubled separators
+// and a piece that begins with "/" stay inside the folder before them.
+TEST_F(TempDir, ForceDirectoriesFollowsFolderLinksAndStaysBelowItsPath) {
+    fs::create_directories(Root / "real");
+    fs::create_directory_symlink(Root / "real", Root / "link");
+    ForceDirectories(Program("link\\sub\\deeper"));
+    EXPECT_TRUE(IsDir(Root / "real" / "sub" / "deeper"));
+    ForceDirectories(Program("one\\\\two\\/three"));
+    EXPECT_TRUE(IsDir(Root / "one" / "two" / "three"));
+    const std::string Top = "umod_path_test_" + Root.filename().string();
+    ForceDirectories(Program("in\\/" + Top + "\\x"));
+    EXPECT_TRUE(IsDir(Root / "in" / Top / "x"));
+    EXPECT_FALSE(fs::exists(fs::path("/") / Top));
 }
 
 TEST(Charset, AnsiToUtf8) {

@@ -171,6 +171,7 @@ TEST_F(Stream, CopyFromRaisesWhenTheSourceRunsOutAndKeepsWhatWasWritten) {
 TEST_F(Stream, CopyFromRaisesWhenTheTargetTakesFewer) {
     Put("src", "some bytes");
     TFileStream Src(Program("src"), ReadShared);
-    TFileStream Full("/dev/full", fmCreate);
+    // Opened for writing: a create would put a new file in the device's place.
+    TFileStream Full("/dev/full", fmOpenWrite);
     EXPECT_EQ(MessageOf<EWriteError>([&] { Full.CopyFrom(Src, 10); }), "Stream-Write-Fehler");
 }
