@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "indexcases.h"
+#include "messageof.h"
 #include "scratchdir.h"
 #include "umodwriter.h"
 #include "ut_umods.h"
@@ -58,16 +60,6 @@ protected:
     TUMOD U;
 };
 
-template <typename F>
-std::string MessageOf(F Fn) {
-    try {
-        Fn();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return "(no exception)";
-}
-
 const std::string RangeError = "Error \"Fehler bei Bereichspr\xFC" "fung\" reading UMOD directory.";
 const std::string Truncated = "Error \"Directory runs past the end of the file\" reading UMOD directory.";
 
@@ -88,22 +80,12 @@ int OpenFileCount() {
 // ---------------------------------------------------------------- ReadIndex
 
 TEST_F(Reader, ReadIndexDecodesEveryEncodingAndStopsAfterFiveBytes) {
-    struct Case { std::string_view Bytes; std::int32_t Value; std::int32_t Used; };
-    const Case Cases[] = {
-        {"\x00"sv, 0, 1}, {"\x05", 5, 1}, {"\x3F", 63, 1}, {"\xBF", -63, 1}, {"\x80", 0, 1},
-        {"\x40\x01", 64, 2}, {"\x6C\x04", 300, 2}, {"\x7F\x7F", 8191, 2}, {"\x40\x80\x01", 8192, 3},
-        {"\x40\x80\x80\x01", 1048576, 4}, {"\x40\x80\x80\x80\x01", 134217728, 5},
-        {"\x7F\xFF\xFF\xFF\x0F", 2147483647, 5}, {"\x81", -1, 1}, {"\xC0\x01", -64, 2},
-        {"\xEC\x04", -300, 2}, {"\x40\x00"sv, 0, 2}, {"\xC0\x80\x00"sv, 0, 3},
-        {"\x7F\xFF\xFF\xFF\xFF", -1, 5}, {"\x40\x80\x80\x80\x10", -2147483647 - 1, 5},
-        {"\x7F\xFF\xFF\xFF\x07", 1073741823, 5},
-    };
-    for (const Case& C : Cases) {
+    for (const auto& C : umodtest::kIndexCases) {
         // A byte 0xFF after every index: a sixth byte must never be taken.
-        const String Path = Write(B(std::string(C.Bytes) + "\xFF"), "index");
+        const String Path = Write(B(std::string(C.bytes) + "\xFF"), "index");
         TFileStream S(Path, fmOpenRead | fmShareDenyNone);
-        EXPECT_EQ(U.ReadIndex(S), C.Value) << testing::PrintToString(C.Bytes);
-        EXPECT_EQ(S.Position(), C.Used) << testing::PrintToString(C.Bytes);
+        EXPECT_EQ(U.ReadIndex(S), C.value) << testing::PrintToString(C.bytes);
+        EXPECT_EQ(S.Position(), static_cast<std::int32_t>(C.bytes.size())) << testing::PrintToString(C.bytes);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "messageof.h"
 #include "scratchdir.h"
 
 namespace fs = std::filesystem;
@@ -27,16 +28,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(In), {});
     }
 };
-
-template <typename E, typename F>
-std::string MessageOf(F Fn) {
-    try {
-        Fn();
-    } catch (const E& X) {
-        return X.Message();
-    }
-    return "(no exception)";
-}
 
 constexpr std::uint16_t ReadShared = fmOpenRead | fmShareDenyNone;
 

@@ -2,6 +2,7 @@
 // against the format's own worked example and encoding table.
 #include <gtest/gtest.h>
 
+#include "indexcases.h"
 #include "umodwriter.h"
 
 using umodtest::B;
@@ -20,14 +21,9 @@ TEST(Writer, WorkedExampleByteForByte) {
 }
 
 TEST(Writer, ShortestIndexEncodings) {
-    const struct { std::int32_t value; Bytes bytes; } cases[] = {
-        {0, Bytes{0x00}}, {5, B("\x05")}, {63, B("\x3F")}, {64, B("\x40\x01")},
-        {300, B("\x6C\x04")}, {8191, B("\x7F\x7F")}, {8192, B("\x40\x80\x01")},
-        {1048576, B("\x40\x80\x80\x01")}, {134217728, B("\x40\x80\x80\x80\x01")},
-        {2147483647, B("\x7F\xFF\xFF\xFF\x0F")}, {-1, B("\x81")}, {-64, B("\xC0\x01")},
-        {-300, B("\xEC\x04")},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Index(c.value), c.bytes) << c.value;
+    for (const auto& c : umodtest::kIndexCases) {
+        if (c.shortest) EXPECT_EQ(Index(c.value), B(std::string(c.bytes))) << c.value;
+    }
 }
 
 TEST(Writer, OverridesAndTruncation) {
