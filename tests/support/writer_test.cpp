@@ -22,7 +22,8 @@ TEST(Writer, WorkedExampleByteForByte) {
 
 TEST(Writer, ShortestIndexEncodings) {
     for (const auto& c : umodtest::kIndexCases) {
-        if (c.shortest) EXPECT_EQ(Index(c.value), B(std::string(c.bytes))) << c.value;
+        if (!c.shortest) continue;
+        EXPECT_EQ(Index(c.value), B(std::string(c.bytes))) << c.value;
     }
 }
 
