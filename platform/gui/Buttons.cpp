@@ -23,7 +23,7 @@ TSpeedButton::TSpeedButton(TComponent* AOwner)
     QObject::connect(B, &QToolButton::clicked, [this] { Clicked(); });
     Glyph->OnChange = [this] {
         auto* Button = static_cast<QToolButton*>(FWidget.data());
-        Button->setIcon(QIcon(QPixmap::fromImage(Glyph->Image())));
+        Button->setIcon(QIcon(QPixmap::fromImage(QtBridge::Image(Glyph))));
         Button->setIconSize(QSize(Glyph->Width(), Glyph->Height()));
         Caption = FCaption;
     };

@@ -3,7 +3,20 @@
 #include <algorithm>
 
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
+
+#include "QtBridge.h"
+
+// --------------------------------------------------------------- TWidgetRef
+
+TWidgetRef::TWidgetRef(QWidget* Widget) : FPointer(std::make_unique<QPointer<QWidget>>(Widget)) {}
+TWidgetRef::~TWidgetRef() = default;
+QWidget* TWidgetRef::data() const { return FPointer->data(); }
+TWidgetRef& TWidgetRef::operator=(QWidget* Widget) {
+    *FPointer = Widget;
+    return *this;
+}
 
 // ----------------------------------------------------------------- TControl
 
@@ -88,7 +101,7 @@ void TControl::UpdateColor() {
 
 void TControl::FontChanged() {
     if (FWidget) {
-        FWidget->setFont(Font->ToQFont());
+        FWidget->setFont(QtBridge::Font(*Font));
         QPalette P = FWidget->palette();
         const QColor C = ToQColor(Font->Color);
         P.setColor(QPalette::WindowText, C);

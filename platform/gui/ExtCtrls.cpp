@@ -29,7 +29,7 @@ void TPanel::Paint(QPainter& Painter) {
     if (FBevelOuter != bvNone) DrawBevelRect(Painter, Whole, FBevelOuter == bvLowered);
     if (FCaption.empty()) return;
     const TRect R = ClientRect();
-    const QFont F = Font->ToQFont();
+    const QFont F = QtBridge::Font(*Font);
     Painter.setFont(F);
     Painter.setPen(ToQColor(Font->Color));
     const Qt::Alignment H = FAlignment == taLeftJustify    ? Qt::AlignLeft
@@ -83,7 +83,7 @@ void TImage::PictureChanged() {
     if (FWidget) FWidget->update();
 }
 
-void TImage::Paint(QPainter& Painter) { Painter.drawImage(0, 0, Picture->Bitmap->Image()); }
+void TImage::Paint(QPainter& Painter) { Painter.drawImage(0, 0, QtBridge::Image(Picture->Bitmap)); }
 
 // -------------------------------------------------------------- TControlBar
 

@@ -38,7 +38,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* E) override {
-        if (FForm->CloseRequested())
+        if (QtBridge::CloseRequested(FForm))
             E->accept();
         else
             E->ignore();
@@ -145,7 +145,7 @@ TForm::TForm(TComponent* AOwner)
       Icon(new TBitmap) {
     FWidget = new TFormWidget(this);
     FWidget->setAutoFillBackground(true);
-    Icon->OnChange = [this] { FWidget->setWindowIcon(QIcon(QPixmap::fromImage(Icon->Image()))); };
+    Icon->OnChange = [this] { FWidget->setWindowIcon(QIcon(QPixmap::fromImage(QtBridge::Image(Icon)))); };
     UpdateColor();
     FontChanged();
     UpdateWindowFlags();
@@ -337,8 +337,6 @@ void TApplication::Terminate() {
     for (TForm* F : FForms) F->EndModal();
     QCoreApplication::exit(0);
 }
-
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TApplication::FormDestroyed(TForm* Form) {
     FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());

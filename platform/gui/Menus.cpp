@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 
 #include "ImgList.h"
+#include "QtBridge.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ void TMenuItem::UpdateAction() {
     FAction->setCheckable(FChecked || FRadioItem);
     FAction->setChecked(FChecked);
     if (FImages && FImageIndex >= 0 && FImageIndex < FImages->Count())
-        FAction->setIcon(FImages->Icon(FImageIndex));
+        FAction->setIcon(QtBridge::Icon(FImages, FImageIndex));
     else
         FAction->setIcon(QIcon());
 }

@@ -31,12 +31,10 @@ public:
     // Runs OnClick as a click of the user does.
     void Click();
 
-    // Layer side.
+private:
     QAction* Action() const { return FAction; }
     QMenu* SubMenu();  // the drop-down of the sub-items
     void SetImages(TImageList* Images);
-
-private:
     void UpdateAction();
     void UpdateRadioGroup();
     QAction* FAction;
@@ -48,6 +46,8 @@ private:
     String FCaption;
     bool FEnabled = true, FChecked = false, FRadioItem = false;
     int FGroupIndex = 0, FImageIndex = -1;
+    friend class TMainMenu;
+    friend class QtBridge;
 };
 
 class TMainMenu : public TComponent {

@@ -21,13 +21,12 @@ public:
     TProperty<bool> AutoSize;
     TProperty<bool> Transparent;
 
-    bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
-
 protected:
     void FontChanged() override;
 
 private:
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
     void AdjustSize();
     String FCaption;
     bool FAutoSize = true;
@@ -73,18 +72,17 @@ public:
     TCanvas* Canvas;
     TDrawItemEvent OnDrawItem;
 
-    // Layer side.
-    QListWidget* View() const;
-    void DrawRow(QPainter& Painter, int Index, const TRect& R, TOwnerDrawState State);
-
 protected:
     void UpdateColor() override;
     void FontChanged() override;
 
 private:
+    QListWidget* View() const;
+    void DrawRow(QPainter& Painter, int Index, const TRect& R, TOwnerDrawState State);
     TListBoxStyle FStyle = lbStandard;
     int FItemHeight = 13;
     bool FBorder = true;
     bool FFilling = false;
     friend class TListBoxStrings;
+    friend class QtBridge;
 };
