@@ -58,7 +58,6 @@ TControl::TControl(TComponent* AOwner, QWidget* Widget)
       Cursor(FieldProperty(FCursor, [this] {
           if (FWidget) FWidget->setCursor(FCursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
       })),
-      Font(new TFont),
       FWidget(Widget) {
     Font->OnChange = [this] {
         FParentFont = false;
@@ -69,7 +68,6 @@ TControl::TControl(TComponent* AOwner, QWidget* Widget)
 TControl::~TControl() {
     if (FParent) FParent->RemoveControl(this);
     delete FWidget.data();
-    delete Font;
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

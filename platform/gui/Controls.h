@@ -89,7 +89,7 @@ public:
     TProperty<TCursor> Cursor;
     // The control's own font. Until it is changed the control shows its
     // parent's font.
-    TFont* Font;
+    TOwned<TFont> Font;
     TNotifyEvent OnClick;
     TMouseMoveEvent OnMouseMove;
 

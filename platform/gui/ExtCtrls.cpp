@@ -70,12 +70,11 @@ void TBevel::Paint(QPainter& Painter) {
 
 TImage::TImage(TComponent* AOwner)
     : TControl(AOwner, new TBridge<QWidget>(this)),
-      Picture(new TPicture),
       AutoSize(FieldProperty(FAutoSize, [this] { PictureChanged(); })) {
     Picture->Bitmap->OnChange = [this] { PictureChanged(); };
 }
 
-TImage::~TImage() { delete Picture; }
+TImage::~TImage() = default;
 
 void TImage::PictureChanged() {
     if (FAutoSize && Picture->Bitmap->Width() > 0)

@@ -41,7 +41,7 @@ class TImage : public TControl {
 public:
     explicit TImage(TComponent* AOwner);
     ~TImage() override;
-    TPicture* Picture;
+    TOwned<TPicture> Picture;
     TProperty<bool> AutoSize;
 
 private:

@@ -141,8 +141,7 @@ TForm::TForm(TComponent* AOwner)
                   [this](const TModalResult& V) {
                       FModalResult = V;
                       if (V != mrNone && FModalLoop) FModalLoop->quit();
-                  }),
-      Icon(new TBitmap) {
+                  }) {
     FWidget = new TFormWidget(this);
     FWidget->setAutoFillBackground(true);
     Icon->OnChange = [this] { FWidget->setWindowIcon(QIcon(QPixmap::fromImage(QtBridge::Image(Icon)))); };
@@ -153,7 +152,6 @@ TForm::TForm(TComponent* AOwner)
 
 TForm::~TForm() {
     if (Application) Application->FormDestroyed(this);
-    delete Icon;
 }
 
 int TForm::GetLeft() const { return FWidget->x(); }

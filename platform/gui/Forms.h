@@ -34,7 +34,7 @@ public:
     TProperty<TPosition> Position;
     TProperty<TModalResult> ModalResult;
     // The window icon.
-    TBitmap* Icon;
+    TOwned<TBitmap> Icon;
 
     TNotifyEvent OnCreate;
     TCloseEvent OnClose;

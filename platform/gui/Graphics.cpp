@@ -78,12 +78,9 @@ QFont TFont::ToQFont() const {
 
 // ------------------------------------------------------------------ canvas
 
-TCanvas::TCanvas() : Brush(new TBrush), Font(new TFont) {}
+TCanvas::TCanvas() = default;
 
-TCanvas::~TCanvas() {
-    delete Font;
-    delete Brush;
-}
+TCanvas::~TCanvas() = default;
 
 void TCanvas::BeginPaint(QPainter* Painter) { FPainter = Painter; }
 void TCanvas::EndPaint() { FPainter = nullptr; }
@@ -151,11 +148,11 @@ TColor TCanvas::Pixels(int X, int Y) const {
 
 // ------------------------------------------------------------------ bitmap
 
-TBitmap::TBitmap() : Canvas(new TCanvas), FImage(std::make_unique<QImage>()) {
+TBitmap::TBitmap() : FImage(std::make_unique<QImage>()) {
     QtBridge::SetImage(Canvas, FImage.get());
 }
 
-TBitmap::~TBitmap() { delete Canvas; }
+TBitmap::~TBitmap() = default;
 
 int TBitmap::Width() const { return FImage->width(); }
 int TBitmap::Height() const { return FImage->height(); }

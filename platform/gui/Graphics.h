@@ -99,8 +99,8 @@ public:
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
-    TBrush* Brush;
-    TFont* Font;
+    TOwned<TBrush> Brush;
+    TOwned<TFont> Font;
 
     void FillRect(const TRect& R);
     // Copies Source of Bitmap unscaled to Dest; every pixel of exactly the
@@ -137,7 +137,7 @@ public:
     int Height() const;
     // Loads a picture in XPM form (the C array an .xpm file holds).
     void LoadFromXpm(const char* const* Xpm);
-    TCanvas* Canvas;
+    TOwned<TCanvas> Canvas;
 
     // Called after the picture changed.
     std::function<void()> OnChange;
@@ -151,9 +151,5 @@ private:
 
 class TPicture {
 public:
-    TPicture() : Bitmap(new TBitmap) {}
-    ~TPicture() { delete Bitmap; }
-    TPicture(const TPicture&) = delete;
-    TPicture& operator=(const TPicture&) = delete;
-    TBitmap* Bitmap;
+        TOwned<TBitmap> Bitmap;
 };

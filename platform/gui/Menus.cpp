@@ -91,7 +91,7 @@ TMenuItem::TMenuItem(TComponent* AOwner)
       FAction(new QAction) {
     // Qt would toggle a checkable action itself; here only the handler
     // decides, so the shown state is put back before it runs.
-    QObject::connect(FAction, &QAction::triggered, [this] { Click(); });
+    QObject::connect(FAction.get(), &QAction::triggered, [this] { Click(); });
 }
 
 TMenuItem::~TMenuItem() {
@@ -100,25 +100,22 @@ TMenuItem::~TMenuItem() {
         Siblings.erase(std::remove(Siblings.begin(), Siblings.end(), this), Siblings.end());
     }
     for (TMenuItem* I : FItems) I->FParent = nullptr;
-    delete FAction;
-    delete FMenu;
-    delete FGroup;
 }
 
 void TMenuItem::Add(TMenuItem* Item) {
     Item->FParent = this;
     FItems.push_back(Item);
-    SubMenu()->addAction(Item->FAction);
+    SubMenu()->addAction(Item->FAction.get());
     Item->SetImages(FImages);
     if (Item->FRadioItem) Item->UpdateAction();
 }
 
 QMenu* TMenuItem::SubMenu() {
     if (!FMenu) {
-        FMenu = new TMenuPopup;
-        FAction->setMenu(FMenu);
+        FMenu = std::make_unique<TMenuPopup>();
+        FAction->setMenu(FMenu.get());
     }
-    return FMenu;
+    return FMenu.get();
 }
 
 void TMenuItem::SetImages(TImageList* Images) {
@@ -155,13 +152,13 @@ void TMenuItem::UpdateAction() {
         // marks; unchecking stays possible, the group state is ours.
         for (TMenuItem* I : FParent->FItems)
             if (I != this && I->FGroup && I->FRadioItem && I->FGroupIndex == FGroupIndex) {
-                I->FGroup->addAction(FAction);
+                I->FGroup->addAction(FAction.get());
                 break;
             }
         if (!FAction->actionGroup()) {
-            FGroup = new QActionGroup(nullptr);
+            FGroup = std::make_unique<QActionGroup>(nullptr);
             FGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-            FGroup->addAction(FAction);
+            FGroup->addAction(FAction.get());
         }
     }
     FAction->setCheckable(FChecked || FRadioItem);

@@ -123,7 +123,7 @@ protected:
 
 TListBox::TListBox(TComponent* AOwner)
     : TWinControl(AOwner, new TListView(this)),
-      Items(new TListBoxStrings(this)),
+      Items(this),
       ItemIndex(
           [this] {
               const auto Sel = View()->selectionModel()->selectedRows();
@@ -141,8 +141,7 @@ TListBox::TListBox(TComponent* AOwner)
       ItemHeight(FieldProperty(FItemHeight, [this] { View()->doItemsLayout(); })),
       BorderStyleSingle(FieldProperty(FBorder, [this] {
           View()->setFrameShape(FBorder ? QFrame::StyledPanel : QFrame::NoFrame);
-      })),
-      Canvas(new TCanvas) {
+      })) {
     FColor = clWindow;
     QListWidget* V = View();
     V->setItemDelegate(new TRowDelegate(this, FItemHeight));
@@ -157,9 +156,8 @@ TListBox::TListBox(TComponent* AOwner)
 }
 
 TListBox::~TListBox() {
+    // The widget goes before the rows and the canvas: while it lives it can still call into the control.
     delete FWidget.data();
-    delete Canvas;
-    delete Items;
 }
 
 QListWidget* TListBox::View() const { return static_cast<QListWidget*>(FWidget.data()); }

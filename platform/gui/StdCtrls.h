@@ -63,13 +63,13 @@ public:
     explicit TListBox(TComponent* AOwner);
     ~TListBox() override;
 
-    TListBoxStrings* Items;
+    TOwned<TListBoxStrings> Items;
     TProperty<int> ItemIndex;  // -1: no row selected
     TProperty<TListBoxStyle> Style;
     TProperty<int> ItemHeight;
     TProperty<bool> BorderStyleSingle;  // false: no border
     bool Selected(int Index) const;
-    TCanvas* Canvas;
+    TOwned<TCanvas> Canvas;
     TDrawItemEvent OnDrawItem;
 
 protected:
