@@ -349,7 +349,7 @@ void TApplication::HandleException(const Exception& E) { ShowException(E); }
 
 int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
     TMsgDlgType Kind = mtCustom;
-    switch (Flags & 0xF0) {
+    switch (Flags & MB_ICONMASK) {
     case MB_ICONERROR: Kind = mtError; break;
     case MB_ICONWARNING: Kind = mtWarning; break;
     case MB_ICONINFORMATION: Kind = mtInformation; break;

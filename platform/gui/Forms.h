@@ -87,6 +87,7 @@ inline constexpr int MB_OK = 0x00;
 inline constexpr int MB_ICONERROR = 0x10;
 inline constexpr int MB_ICONWARNING = 0x30;
 inline constexpr int MB_ICONINFORMATION = 0x40;
+inline constexpr int MB_ICONMASK = 0xF0;  // the bits that choose the icon
 inline constexpr int IDOK = 1;
 
 class TApplication : public TComponent {

@@ -1,5 +1,6 @@
 // The real program in a real X window (run under Xvfb): opens the sample
-// archive through the open dialog by typing its path, selects a row, and
+// archive through the open dialog by setting its file name field to the
+// path and pressing Return, selects a row, and
 // checks a screenshot of the screen.
 //
 // Usage: scrynex_xvfb_test <sample.umod> [screenshot.png]
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     When("the main window shows", [Sample, Screenshot] {
         if (!Form1 || !LayerTest::Handle(Form1)->windowHandle() || !LayerTest::Handle(Form1)->windowHandle()->isExposed()) return false;
         // The dialog runs its own loop inside the click: it is answered from
-        // there, by typing the path as a person would.
+        // there, with the path in its file name field and Return.
         When("the open dialog shows", [Sample, Screenshot] {
             auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!Dialog || !Dialog->isVisible()) return false;
