@@ -6,7 +6,7 @@ namespace {
 
 // The path of the item last selected in any browser: written by the browse
 // callback, read by Execute once the browser has closed. Never cleared.
-char PathBuffer[261];
+char PathBuffer[MAX_PATH + 1];
 
 const char* const BrowseTitle = "W\xE4hlen Sie einen Ordner aus ...";
 const char* const PathPrefix = "Pfad: ";
@@ -67,7 +67,7 @@ bool TFolderDialog::Execute()
     ItemListHolder Root;
     SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &Root.List);
 
-    char DisplayName[261];
+    char DisplayName[MAX_PATH + 1];
     BROWSEINFOA Info{};
     Info.hwndOwner = nullptr;
     Info.pidlRoot = Root.List;

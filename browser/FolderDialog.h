@@ -9,7 +9,8 @@ public:
     explicit TFolderDialog(TComponent* AOwner);
     ~TFolderDialog() override;
 
-    // Shows the browser modally; true when the user confirmed a folder.
+    // Shows the browser and waits for it to close; the other windows stay
+    // usable meanwhile. True when the user confirmed a folder.
     // Sets Directory: the chosen folder's path, or empty on cancel.
     bool Execute();
 

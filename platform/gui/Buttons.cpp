@@ -16,22 +16,21 @@ TSpeedButton::TSpeedButton(TComponent* AOwner)
                                                    : Qt::ToolButtonTextOnly);
       })),
       Flat([this] { return static_cast<QToolButton*>(FWidget.data())->autoRaise(); },
-           [this](const bool& V) { static_cast<QToolButton*>(FWidget.data())->setAutoRaise(V); }),
-      Glyph(new TBitmap) {
+           [this](const bool& V) { static_cast<QToolButton*>(FWidget.data())->setAutoRaise(V); }) {
     auto* B = static_cast<QToolButton*>(FWidget.data());
     B->setFocusPolicy(Qt::NoFocus);
     QObject::connect(B, &QToolButton::clicked, [this] { Clicked(); });
     Glyph->OnChange = [this] {
         auto* Button = static_cast<QToolButton*>(FWidget.data());
-        Button->setIcon(QIcon(QPixmap::fromImage(Glyph->Image())));
+        Button->setIcon(QIcon(QPixmap::fromImage(QtBridge::Image(Glyph))));
         Button->setIconSize(QSize(Glyph->Width(), Glyph->Height()));
         Caption = FCaption;
     };
 }
 
 TSpeedButton::~TSpeedButton() {
+    // The widget goes before the glyph: while it lives it can still call into the control.
     delete FWidget.data();
-    delete Glyph;
 }
 
 void TSpeedButton::Click() { Clicked(); }

@@ -1,6 +1,8 @@
 // Speed buttons: flat, never take the focus.
 #pragma once
 
+#include <memory>
+
 #include "Controls.h"
 
 class TSpeedButton : public TControl {
@@ -9,7 +11,7 @@ public:
     ~TSpeedButton() override;
     TProperty<String> Caption;
     TProperty<bool> Flat;
-    TBitmap* Glyph;
+    TOwned<TBitmap> Glyph;
     // Runs OnClick as a click of the user does.
     void Click();
 

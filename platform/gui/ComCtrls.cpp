@@ -27,7 +27,7 @@ TToolButton::TToolButton(TComponent* AOwner)
       Style(FieldProperty(FStyle, [this] { UpdateButton(); })),
       Grouped(FieldProperty(FGrouped)),
       MenuItem(FieldProperty(FMenuItem, [this] { UpdateButton(); })) {
-    QToolButton* B = ButtonOf(FWidget);
+    QToolButton* B = ButtonOf(FWidget.data());
     B->setFocusPolicy(Qt::NoFocus);
     QObject::connect(B, &QToolButton::clicked, [this] {
         if (!FMenuItem) Clicked();
@@ -41,26 +41,26 @@ void TToolButton::SetToolBar(TToolBar* Bar) {
 
 void TToolButton::Click() {
     if (FMenuItem)
-        ButtonOf(FWidget)->showMenu();
+        ButtonOf(FWidget.data())->showMenu();
     else
         Clicked();
 }
 
 void TToolButton::UpdateButton() {
-    QToolButton* B = ButtonOf(FWidget);
+    QToolButton* B = ButtonOf(FWidget.data());
     const bool Separator = FStyle == tbsSeparator;
     B->setAttribute(Qt::WA_TransparentForMouseEvents, Separator);
     B->setAutoRaise(!FToolBar || FToolBar->Flat);
     TImageList* Images = FToolBar ? FToolBar->ImageList() : nullptr;
     const bool HasImage = !Separator && Images && FImageIndex >= 0 && FImageIndex < Images->Count();
-    B->setIcon(HasImage ? Images->Icon(FImageIndex) : QIcon());
+    B->setIcon(HasImage ? QtBridge::Icon(Images, FImageIndex) : QIcon());
     const bool ShowText = !Separator && FToolBar && FToolBar->Captions();
     // The text carries the access key even when only the picture shows.
     B->setText(Separator ? QString() : ToQString(FCaption));
     B->setToolButtonStyle(ShowText ? (HasImage ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly)
                                    : Qt::ToolButtonIconOnly);
     if (FMenuItem) {
-        B->setMenu(FMenuItem->SubMenu());
+        B->setMenu(QtBridge::SubMenu(FMenuItem));
         B->setPopupMode(QToolButton::InstantPopup);
         // No drop-down arrow: the button stands in for a menu bar title.
         B->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
@@ -96,7 +96,7 @@ void TToolBar::ArrangeButtons() {
         } else if (FShowCaptions) {
             QString Text = ToQString(B->Caption());
             Text.remove(QLatin1Char('&'));
-            W = std::max(FButtonWidth, QFontMetrics(Handle()->font()).horizontalAdvance(Text) + 12);
+            W = std::max(FButtonWidth, QFontMetrics(FWidget->font()).horizontalAdvance(Text) + 12);
         }
         const TRect Old = B->BoundsRect();
         if (Old.Left != X || Old.Top != 0 || Old.Width() != W || Old.Height() != FButtonHeight)
@@ -131,11 +131,11 @@ TPageControl::TPageControl(TComponent* AOwner)
           [this] {
               auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
               for (int I = 0; I < ControlCount(); ++I)
-                  if (Controls(I)->Handle() == Tabs->currentWidget()) return static_cast<TTabSheet*>(Controls(I));
+                  if (QtBridge::Widget(Controls(I)) == Tabs->currentWidget()) return static_cast<TTabSheet*>(Controls(I));
               return static_cast<TTabSheet*>(nullptr);
           },
           [this](TTabSheet* const& Page) {
-              if (Page) static_cast<QTabWidget*>(FWidget.data())->setCurrentWidget(Page->Handle());
+              if (Page) static_cast<QTabWidget*>(FWidget.data())->setCurrentWidget(QtBridge::Widget(Page));
           }) {}
 
 void TPageControl::AddPage(TTabSheet* Page) {
@@ -144,12 +144,12 @@ void TPageControl::AddPage(TTabSheet* Page) {
     // widget, not the alignment, places it.
     Page->Parent = this;
     Page->Align = alNone;
-    Tabs->addTab(Page->Handle(), ToQString(Page->Caption()));
+    Tabs->addTab(QtBridge::Widget(Page), ToQString(Page->Caption()));
 }
 
 void TPageControl::PageCaptionChanged(TTabSheet* Page) {
     auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
-    const int I = Tabs->indexOf(Page->Handle());
+    const int I = Tabs->indexOf(QtBridge::Widget(Page));
     if (I >= 0) Tabs->setTabText(I, ToQString(Page->Caption()));
 }
 
@@ -164,7 +164,7 @@ void TStatusBar::Paint(QPainter& Painter) {
     Painter.fillRect(FWidget->rect(), ToQColor(FColor));
     const TRect R = Rect(0, 2, FWidget->width(), FWidget->height());
     DrawBevelRect(Painter, R, true);
-    const QFont F = Font->ToQFont();
+    const QFont F = QtBridge::Font(*Font);
     Painter.setFont(F);
     Painter.setPen(ToQColor(Font->Color));
     Painter.drawText(QRect(R.Left + 4, R.Top, R.Width() - 8, R.Height()), int(Qt::AlignLeft | Qt::AlignVCenter),

@@ -22,16 +22,16 @@ public:
     // Runs the click as the user does: OnClick, or the drop-down.
     void Click();
 
+private:
     void SetToolBar(TToolBar* Bar);
     void UpdateButton();
-
-private:
     String FCaption;
     int FImageIndex = -1;
     TToolButtonStyle FStyle = tbsButton;
     bool FGrouped = false;
     TMenuItem* FMenuItem = nullptr;
     TToolBar* FToolBar = nullptr;
+    friend class TToolBar;
 };
 
 // Lays its buttons out left to right, each as high as the bar's buttons.
@@ -45,15 +45,16 @@ public:
     TProperty<TImageList*> Images;
 
     void InsertControl(TControl* Control) override;
+
+private:
     void ArrangeButtons();
     TImageList* ImageList() const { return FImages; }
     bool Captions() const { return FShowCaptions; }
     void Resized() override { ArrangeButtons(); }
-
-private:
     bool FFlat = false, FShowCaptions = false;
     int FButtonWidth = 23, FButtonHeight = 22;
     TImageList* FImages = nullptr;
+    friend class TToolButton;
 };
 
 class TPageControl;
@@ -76,13 +77,12 @@ public:
     TProperty<int> TabHeight;
     TProperty<TTabSheet*> ActivePage;
 
-    // Layer side.
+private:
     void AddPage(TTabSheet* Page);
     void PageCaptionChanged(TTabSheet* Page);
-
-private:
     bool FHotTrack = false;
     int FTabHeight = 0;
+    friend class TTabSheet;
 };
 
 class TStatusBar : public TWinControl {
@@ -90,10 +90,10 @@ public:
     explicit TStatusBar(TComponent* AOwner);
     TProperty<bool> SimplePanel;
     TProperty<String> SimpleText;
-    bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
 
 private:
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
     bool FSimplePanel = false;
     String FSimpleText;
 };

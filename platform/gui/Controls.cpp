@@ -3,7 +3,20 @@
 #include <algorithm>
 
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
+
+#include "QtBridge.h"
+
+// --------------------------------------------------------------- TWidgetRef
+
+TWidgetRef::TWidgetRef(QWidget* Widget) : FPointer(std::make_unique<QPointer<QWidget>>(Widget)) {}
+TWidgetRef::~TWidgetRef() = default;
+QWidget* TWidgetRef::data() const { return FPointer->data(); }
+TWidgetRef& TWidgetRef::operator=(QWidget* Widget) {
+    *FPointer = Widget;
+    return *this;
+}
 
 // ----------------------------------------------------------------- TControl
 
@@ -45,7 +58,6 @@ TControl::TControl(TComponent* AOwner, QWidget* Widget)
       Cursor(FieldProperty(FCursor, [this] {
           if (FWidget) FWidget->setCursor(FCursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
       })),
-      Font(new TFont),
       FWidget(Widget) {
     Font->OnChange = [this] {
         FParentFont = false;
@@ -56,7 +68,6 @@ TControl::TControl(TComponent* AOwner, QWidget* Widget)
 TControl::~TControl() {
     if (FParent) FParent->RemoveControl(this);
     delete FWidget.data();
-    delete Font;
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -88,7 +99,7 @@ void TControl::UpdateColor() {
 
 void TControl::FontChanged() {
     if (FWidget) {
-        FWidget->setFont(Font->ToQFont());
+        FWidget->setFont(QtBridge::Font(*Font));
         QPalette P = FWidget->palette();
         const QColor C = ToQColor(Font->Color);
         P.setColor(QPalette::WindowText, C);

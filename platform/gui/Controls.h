@@ -3,10 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
-
-#include <QPointer>
-#include <QWidget>
 
 #include "Classes.h"
 #include "Graphics.h"
@@ -14,6 +12,13 @@
 
 class QWidget;
 class QPainter;
+template <class T>
+class QPointer;
+// The layer's Qt side (QtBridge.h): it alone reaches the members that deal
+// in Qt types. Program code sees no more of Qt than these declarations.
+class QtBridge;
+template <class Base>
+class TBridge;
 
 // Raised when an object is taken as a class it does not belong to.
 class EInvalidCast : public Exception {
@@ -53,6 +58,23 @@ enum TCursor { crDefault, crHandPoint };
 
 class TWinControl;
 
+// The widget behind a control; it reads null once Qt has destroyed the
+// widget (a child widget goes with its parent).
+class TWidgetRef {
+public:
+    explicit TWidgetRef(QWidget* Widget);
+    ~TWidgetRef();
+    TWidgetRef(const TWidgetRef&) = delete;
+    TWidgetRef& operator=(const TWidgetRef&) = delete;
+    TWidgetRef& operator=(QWidget* Widget);
+    QWidget* data() const;
+    operator QWidget*() const { return data(); }
+    QWidget* operator->() const { return data(); }
+
+private:
+    std::unique_ptr<QPointer<QWidget>> FPointer;
+};
+
 class TControl : public TComponent {
 public:
     TControl(TComponent* AOwner, QWidget* Widget);
@@ -67,27 +89,16 @@ public:
     TProperty<TCursor> Cursor;
     // The control's own font. Until it is changed the control shows its
     // parent's font.
-    TFont* Font;
+    TOwned<TFont> Font;
     TNotifyEvent OnClick;
     TMouseMoveEvent OnMouseMove;
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     TRect BoundsRect() const { return Rect(FLeft, FTop, FLeft + FWidth, FTop + FHeight); }
 
-    // The Qt widget behind the control.
-    QWidget* Handle() const { return FWidget; }
-
-    // Layer side: called by the Qt widget.
-    virtual bool SelfPainted() const { return false; }  // then Paint draws it all
-    virtual void Paint(QPainter& Painter) { (void)Painter; }
-    virtual void Resized() {}
-    void MouseMoved(TShiftState Shift, int X, int Y);
-    void MouseReleased(bool Inside);
-    void Clicked();
-    // Takes the parent's font unless the control has its own.
-    void ParentFontChanged(const TFont& ParentFont);
-
 protected:
+    // Runs OnClick.
+    void Clicked();
     virtual int GetLeft() const { return FLeft; }
     virtual int GetTop() const { return FTop; }
     virtual int GetWidth() const { return FWidth; }
@@ -96,7 +107,7 @@ protected:
     virtual void UpdateHint();
     virtual void UpdateColor();
     virtual void FontChanged();
-    QPointer<QWidget> FWidget;
+    TWidgetRef FWidget;
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAlign FAlign = alNone;
@@ -107,7 +118,20 @@ protected:
     TCursor FCursor = crDefault;
     bool FParentFont = true;
     bool FClickOnRelease = false;  // a click is a left release over the control
+
+private:
+    // Called by the Qt widget (QtBridge.h).
+    virtual bool SelfPainted() const { return false; }  // then Paint draws it all
+    virtual void Paint(QPainter& Painter) { (void)Painter; }
+    virtual void Resized() {}
+    void MouseMoved(TShiftState Shift, int X, int Y);
+    void MouseReleased(bool Inside);
+    // Takes the parent's font unless the control has its own.
+    void ParentFontChanged(const TFont& ParentFont);
     friend class TWinControl;
+    friend class QtBridge;
+    template <class Base>
+    friend class TBridge;
 };
 
 // A control that holds child controls and aligns them.
@@ -119,18 +143,16 @@ public:
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     TControl* Controls(int Index) const { return FControls[static_cast<size_t>(Index)]; }
     virtual TRect ClientRect() const;
-    // Where child widgets live.
-    virtual QWidget* ClientWidget() const { return FWidget; }
     // Places the aligned children.
     void Realign();
-    void Resized() override { Realign(); }
 
     virtual void InsertControl(TControl* Control);
     virtual void RemoveControl(TControl* Control);
 
 private:
+    // Where child widgets live.
+    virtual QWidget* ClientWidget() const { return FWidget; }
+    void Resized() override { Realign(); }
     std::vector<TControl*> FControls;
+    friend class QtBridge;
 };
-
-// Geometry and painting helpers for the layer's widgets.
-void DrawBevelRect(QPainter& Painter, const TRect& R, bool Lowered);

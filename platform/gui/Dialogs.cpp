@@ -6,7 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "Graphics.h"
+#include "QtBridge.h"
 
 namespace DialogHooks {
 std::function<void(const TMessageBoxShown&)> MessageBox;

@@ -29,7 +29,7 @@ void TPanel::Paint(QPainter& Painter) {
     if (FBevelOuter != bvNone) DrawBevelRect(Painter, Whole, FBevelOuter == bvLowered);
     if (FCaption.empty()) return;
     const TRect R = ClientRect();
-    const QFont F = Font->ToQFont();
+    const QFont F = QtBridge::Font(*Font);
     Painter.setFont(F);
     Painter.setPen(ToQColor(Font->Color));
     const Qt::Alignment H = FAlignment == taLeftJustify    ? Qt::AlignLeft
@@ -70,12 +70,11 @@ void TBevel::Paint(QPainter& Painter) {
 
 TImage::TImage(TComponent* AOwner)
     : TControl(AOwner, new TBridge<QWidget>(this)),
-      Picture(new TPicture),
       AutoSize(FieldProperty(FAutoSize, [this] { PictureChanged(); })) {
     Picture->Bitmap->OnChange = [this] { PictureChanged(); };
 }
 
-TImage::~TImage() { delete Picture; }
+TImage::~TImage() = default;
 
 void TImage::PictureChanged() {
     if (FAutoSize && Picture->Bitmap->Width() > 0)
@@ -83,7 +82,7 @@ void TImage::PictureChanged() {
     if (FWidget) FWidget->update();
 }
 
-void TImage::Paint(QPainter& Painter) { Painter.drawImage(0, 0, Picture->Bitmap->Image()); }
+void TImage::Paint(QPainter& Painter) { Painter.drawImage(0, 0, QtBridge::Image(Picture->Bitmap)); }
 
 // -------------------------------------------------------------- TControlBar
 

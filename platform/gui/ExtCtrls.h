@@ -14,10 +14,10 @@ public:
     TProperty<TBevelCut> BevelOuter;
 
     TRect ClientRect() const override;
-    bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
 
 private:
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
     String FCaption;
     TAlignment FAlignment = taCenter;
     TBevelCut FBevelOuter = bvRaised;
@@ -30,10 +30,10 @@ class TBevel : public TControl {
 public:
     explicit TBevel(TComponent* AOwner);
     TProperty<TBevelShape> Shape;
-    bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
 
 private:
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
     TBevelShape FShape = bsBox;
 };
 
@@ -41,12 +41,12 @@ class TImage : public TControl {
 public:
     explicit TImage(TComponent* AOwner);
     ~TImage() override;
-    TPicture* Picture;
+    TOwned<TPicture> Picture;
     TProperty<bool> AutoSize;
-    bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
 
 private:
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
     void PictureChanged();
     bool FAutoSize = false;
 };
@@ -55,6 +55,8 @@ private:
 class TControlBar : public TWinControl {
 public:
     explicit TControlBar(TComponent* AOwner);
+
+private:
     bool SelfPainted() const override { return true; }
     void Paint(QPainter& Painter) override;
 };

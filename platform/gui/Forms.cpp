@@ -38,7 +38,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* E) override {
-        if (FForm->CloseRequested())
+        if (QtBridge::CloseRequested(FForm))
             E->accept();
         else
             E->ignore();
@@ -141,11 +141,10 @@ TForm::TForm(TComponent* AOwner)
                   [this](const TModalResult& V) {
                       FModalResult = V;
                       if (V != mrNone && FModalLoop) FModalLoop->quit();
-                  }),
-      Icon(new TBitmap) {
+                  }) {
     FWidget = new TFormWidget(this);
     FWidget->setAutoFillBackground(true);
-    Icon->OnChange = [this] { FWidget->setWindowIcon(QIcon(QPixmap::fromImage(Icon->Image()))); };
+    Icon->OnChange = [this] { FWidget->setWindowIcon(QIcon(QPixmap::fromImage(QtBridge::Image(Icon)))); };
     UpdateColor();
     FontChanged();
     UpdateWindowFlags();
@@ -153,7 +152,6 @@ TForm::TForm(TComponent* AOwner)
 
 TForm::~TForm() {
     if (Application) Application->FormDestroyed(this);
-    delete Icon;
 }
 
 int TForm::GetLeft() const { return FWidget->x(); }
@@ -338,8 +336,6 @@ void TApplication::Terminate() {
     QCoreApplication::exit(0);
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
-
 void TApplication::FormDestroyed(TForm* Form) {
     FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
     if (FMainForm == Form) FMainForm = nullptr;
@@ -353,7 +349,7 @@ void TApplication::HandleException(const Exception& E) { ShowException(E); }
 
 int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
     TMsgDlgType Kind = mtCustom;
-    switch (Flags & 0xF0) {
+    switch (Flags & MB_ICONMASK) {
     case MB_ICONERROR: Kind = mtError; break;
     case MB_ICONWARNING: Kind = mtWarning; break;
     case MB_ICONINFORMATION: Kind = mtInformation; break;

@@ -34,7 +34,7 @@ public:
     TProperty<TPosition> Position;
     TProperty<TModalResult> ModalResult;
     // The window icon.
-    TBitmap* Icon;
+    TOwned<TBitmap> Icon;
 
     TNotifyEvent OnCreate;
     TCloseEvent OnClose;
@@ -57,11 +57,6 @@ public:
     // Runs OnCreate; the application calls it once the form is constructed.
     void AfterConstruction();
 
-    // Layer side.
-    bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
-    bool CloseRequested();  // false: the close is refused
-
 protected:
     int GetLeft() const override;
     int GetTop() const override;
@@ -70,6 +65,9 @@ protected:
     void UpdateBounds() override;
 
 private:
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
+    bool CloseRequested();  // false: the close is refused
     void UpdateWindowFlags();
     void PlaceBeforeShow();
     String FCaption;
@@ -81,6 +79,7 @@ private:
     bool FModal = false;
     TModalResult FModalResult = mrNone;
     QEventLoop* FModalLoop = nullptr;
+    friend class QtBridge;
 };
 
 // The message box flags the program uses.
@@ -88,6 +87,7 @@ inline constexpr int MB_OK = 0x00;
 inline constexpr int MB_ICONERROR = 0x10;
 inline constexpr int MB_ICONWARNING = 0x30;
 inline constexpr int MB_ICONINFORMATION = 0x40;
+inline constexpr int MB_ICONMASK = 0xF0;  // the bits that choose the icon
 inline constexpr int IDOK = 1;
 
 class TApplication : public TComponent {
@@ -123,8 +123,6 @@ public:
     // Whether no form and no Qt application of Initialize's is left.
     bool Finalized() const { return FForms.empty() && !FQtApp; }
     void Terminate();
-    void ProcessMessages();
-    bool Terminated() const { return FTerminated; }
 
     // The default exception box: the title as caption, the message with the
     // period rule, an error icon and one OK button.
@@ -133,10 +131,10 @@ public:
     // A modal box with caption and message; Flags as MB_*.
     int MessageBox(const String& Text, const String& Caption, int Flags);
 
-    // Layer side: forget a form that is being destroyed.
-    void FormDestroyed(TForm* Form);
-
 private:
+    // Forgets a form that is being destroyed.
+    void FormDestroyed(TForm* Form);
+    friend class TForm;
     String FTitle;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QString>
 
+#include "QtBridge.h"
+
 QString ToQString(const String& S) { return QString::fromUtf8(AnsiToUtf8(S)); }
 String FromQString(const QString& S) { return Utf8ToAnsi(S.toUtf8().toStdString()); }
 
@@ -76,12 +78,9 @@ QFont TFont::ToQFont() const {
 
 // ------------------------------------------------------------------ canvas
 
-TCanvas::TCanvas() : Brush(new TBrush), Font(new TFont) {}
+TCanvas::TCanvas() = default;
 
-TCanvas::~TCanvas() {
-    delete Font;
-    delete Brush;
-}
+TCanvas::~TCanvas() = default;
 
 void TCanvas::BeginPaint(QPainter* Painter) { FPainter = Painter; }
 void TCanvas::EndPaint() { FPainter = nullptr; }
@@ -96,7 +95,7 @@ void TCanvas::FillRect(const TRect& R) {
 
 void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
     if (!FPainter || !Bitmap) return;
-    QImage Piece = Bitmap->Image().copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
+    QImage Piece = QtBridge::Image(Bitmap).copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
     const QRgb Key = ToQColor(Color).rgb();
     const QRgb Fill = ToQColor(Brush->Color).rgb();
     for (int Y = 0; Y < Piece.height(); ++Y) {
@@ -109,7 +108,7 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
 
 void TCanvas::TextOut(int X, int Y, const String& Text) {
     if (!FPainter) return;
-    const QFont F = Font->ToQFont();
+    const QFont F = QtBridge::Font(*Font);
     const QFontMetrics M(F);
     const QString S = ToQString(Text);
     if (Brush->Style == bsSolid)
@@ -121,11 +120,7 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
 
 int TCanvas::TextHeight(const String& Text) {
     (void)Text;
-    return QFontMetrics(Font->ToQFont()).height();
-}
-
-int TCanvas::TextWidth(const String& Text) {
-    return QFontMetrics(Font->ToQFont()).horizontalAdvance(ToQString(Text));
+    return QFontMetrics(QtBridge::Font(*Font)).height();
 }
 
 void TCanvas::DrawFocusRect(const TRect& R) {
@@ -153,11 +148,11 @@ TColor TCanvas::Pixels(int X, int Y) const {
 
 // ------------------------------------------------------------------ bitmap
 
-TBitmap::TBitmap() : Canvas(new TCanvas), FImage(std::make_unique<QImage>()) {
-    Canvas->SetImage(FImage.get());
+TBitmap::TBitmap() : FImage(std::make_unique<QImage>()) {
+    QtBridge::SetImage(Canvas, FImage.get());
 }
 
-TBitmap::~TBitmap() { delete Canvas; }
+TBitmap::~TBitmap() = default;
 
 int TBitmap::Width() const { return FImage->width(); }
 int TBitmap::Height() const { return FImage->height(); }

@@ -10,8 +10,8 @@
 
 class QPainter;
 class QImage;
-class QColor;
 class QFont;
+class QtBridge;
 
 // 0x00BBGGRR for plain colours; system colours carry the high bit and are
 // resolved against the application palette when drawn.
@@ -33,13 +33,6 @@ inline constexpr TColor clBtnHighlight = clSystemColor | 20;
 
 // A system colour turned into its current 0x00BBGGRR value.
 TColor ColorToRGB(TColor Color);
-QColor ToQColor(TColor Color);
-TColor FromQColor(const QColor& Color);
-
-struct TPoint {
-    int X = 0;
-    int Y = 0;
-};
 
 // Right and Bottom are exclusive.
 struct TRect {
@@ -73,17 +66,18 @@ public:
     TProperty<TFontCharset> Charset;
     void Assign(const TFont& Source);
 
-    QFont ToQFont() const;
     // Called after every change.
     std::function<void()> OnChange;
 
 private:
+    QFont ToQFont() const;
     void Changed();
     String FName = "Arial";
     int FHeight = -11;
     TFontStyles FStyle = 0;
     TColor FColor = clWindowText;
     TFontCharset FCharset = DEFAULT_CHARSET;
+    friend class QtBridge;
 };
 
 enum TBrushStyle { bsSolid, bsClear };
@@ -105,8 +99,8 @@ public:
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
-    TBrush* Brush;
-    TFont* Font;
+    TOwned<TBrush> Brush;
+    TOwned<TFont> Font;
 
     void FillRect(const TRect& R);
     // Copies Source of Bitmap unscaled to Dest; every pixel of exactly the
@@ -116,19 +110,19 @@ public:
     // brush is solid.
     void TextOut(int X, int Y, const String& Text);
     int TextHeight(const String& Text);
-    int TextWidth(const String& Text);
     // The dotted focus rectangle, drawn with XOR: drawing it twice removes it.
     void DrawFocusRect(const TRect& R);
     TColor Pixels(int X, int Y) const;
 
-    // Layer side.
+private:
+    // Points the canvas at a painter (a list row being drawn) or at an image
+    // (a bitmap's pixels).
     void BeginPaint(QPainter* Painter);
     void EndPaint();
     void SetImage(QImage* Image);
-
-private:
     QPainter* FPainter = nullptr;
     QImage* FImage = nullptr;
+    friend class QtBridge;
 };
 
 // A device-independent bitmap.
@@ -143,27 +137,19 @@ public:
     int Height() const;
     // Loads a picture in XPM form (the C array an .xpm file holds).
     void LoadFromXpm(const char* const* Xpm);
-    TCanvas* Canvas;
+    TOwned<TCanvas> Canvas;
 
-    const QImage& Image() const { return *FImage; }
-    void SetImage(const QImage& Image);
     // Called after the picture changed.
     std::function<void()> OnChange;
 
 private:
+    const QImage& Image() const { return *FImage; }
+    void SetImage(const QImage& Image);
     std::unique_ptr<QImage> FImage;
+    friend class QtBridge;
 };
 
 class TPicture {
 public:
-    TPicture() : Bitmap(new TBitmap) {}
-    ~TPicture() { delete Bitmap; }
-    TPicture(const TPicture&) = delete;
-    TPicture& operator=(const TPicture&) = delete;
-    TBitmap* Bitmap;
+        TOwned<TBitmap> Bitmap;
 };
-
-// Windows-1252 text for Qt.
-class QString;
-QString ToQString(const String& S);
-String FromQString(const QString& S);

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "QtBridge.h"
+
 TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
 int TImageList::Add(const char* const* Xpm) {
@@ -14,5 +16,5 @@ int TImageList::Add(const char* const* Xpm) {
 
 QIcon TImageList::Icon(int Index) const {
     if (Index < 0 || Index >= Count()) return QIcon();
-    return QIcon(QPixmap::fromImage(FImages[static_cast<size_t>(Index)]->Image()));
+    return QIcon(QPixmap::fromImage(QtBridge::Image(FImages[static_cast<size_t>(Index)].get())));
 }

@@ -16,8 +16,9 @@ public:
     int Height = 16;
     int Add(const char* const* Xpm);  // answers the new picture's index
     int Count() const { return static_cast<int>(FImages.size()); }
-    QIcon Icon(int Index) const;
 
 private:
+    QIcon Icon(int Index) const;
+    friend class QtBridge;
     std::vector<std::unique_ptr<TBitmap>> FImages;
 };

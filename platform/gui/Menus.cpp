@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 
 #include "ImgList.h"
+#include "QtBridge.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TMenuItem::TMenuItem(TComponent* AOwner)
       FAction(new QAction) {
     // Qt would toggle a checkable action itself; here only the handler
     // decides, so the shown state is put back before it runs.
-    QObject::connect(FAction, &QAction::triggered, [this] { Click(); });
+    QObject::connect(FAction.get(), &QAction::triggered, [this] { Click(); });
 }
 
 TMenuItem::~TMenuItem() {
@@ -99,25 +100,22 @@ TMenuItem::~TMenuItem() {
         Siblings.erase(std::remove(Siblings.begin(), Siblings.end(), this), Siblings.end());
     }
     for (TMenuItem* I : FItems) I->FParent = nullptr;
-    delete FAction;
-    delete FMenu;
-    delete FGroup;
 }
 
 void TMenuItem::Add(TMenuItem* Item) {
     Item->FParent = this;
     FItems.push_back(Item);
-    SubMenu()->addAction(Item->FAction);
+    SubMenu()->addAction(Item->FAction.get());
     Item->SetImages(FImages);
     if (Item->FRadioItem) Item->UpdateAction();
 }
 
 QMenu* TMenuItem::SubMenu() {
     if (!FMenu) {
-        FMenu = new TMenuPopup;
-        FAction->setMenu(FMenu);
+        FMenu = std::make_unique<TMenuPopup>();
+        FAction->setMenu(FMenu.get());
     }
-    return FMenu;
+    return FMenu.get();
 }
 
 void TMenuItem::SetImages(TImageList* Images) {
@@ -154,19 +152,19 @@ void TMenuItem::UpdateAction() {
         // marks; unchecking stays possible, the group state is ours.
         for (TMenuItem* I : FParent->FItems)
             if (I != this && I->FGroup && I->FRadioItem && I->FGroupIndex == FGroupIndex) {
-                I->FGroup->addAction(FAction);
+                I->FGroup->addAction(FAction.get());
                 break;
             }
         if (!FAction->actionGroup()) {
-            FGroup = new QActionGroup(nullptr);
+            FGroup = std::make_unique<QActionGroup>(nullptr);
             FGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-            FGroup->addAction(FAction);
+            FGroup->addAction(FAction.get());
         }
     }
     FAction->setCheckable(FChecked || FRadioItem);
     FAction->setChecked(FChecked);
     if (FImages && FImageIndex >= 0 && FImageIndex < FImages->Count())
-        FAction->setIcon(FImages->Icon(FImageIndex));
+        FAction->setIcon(QtBridge::Icon(FImages, FImageIndex));
     else
         FAction->setIcon(QIcon());
 }

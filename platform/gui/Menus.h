@@ -2,6 +2,7 @@
 // attached as a menu bar is shown through tool buttons (ComCtrls.h).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Controls.h"
@@ -31,23 +32,24 @@ public:
     // Runs OnClick as a click of the user does.
     void Click();
 
-    // Layer side.
-    QAction* Action() const { return FAction; }
+private:
+    QAction* Action() const { return FAction.get(); }
     QMenu* SubMenu();  // the drop-down of the sub-items
     void SetImages(TImageList* Images);
-
-private:
     void UpdateAction();
     void UpdateRadioGroup();
-    QAction* FAction;
-    QMenu* FMenu = nullptr;
-    QActionGroup* FGroup = nullptr;
+    // Destroyed action first, then its drop-down, then its radio group.
+    std::unique_ptr<QActionGroup> FGroup;
+    std::unique_ptr<QMenu> FMenu;
+    std::unique_ptr<QAction> FAction;
     TMenuItem* FParent = nullptr;
     std::vector<TMenuItem*> FItems;
     TImageList* FImages = nullptr;
     String FCaption;
     bool FEnabled = true, FChecked = false, FRadioItem = false;
     int FGroupIndex = 0, FImageIndex = -1;
+    friend class TMainMenu;
+    friend class QtBridge;
 };
 
 class TMainMenu : public TComponent {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 template <class T>
@@ -39,3 +40,18 @@ TProperty<T> FieldProperty(T& Field, std::function<void()> Changed = {}) {
                             if (Changed) Changed();
                         });
 }
+
+// A part of an object that lives and dies with it (a control's font, a
+// picture's bitmap); it reads as a plain pointer to the part.
+template <class T>
+class TOwned {
+public:
+    template <class... A>
+    explicit TOwned(A&&... Args) : FPart(std::make_unique<T>(std::forward<A>(Args)...)) {}
+    operator T*() const { return FPart.get(); }
+    T* operator->() const { return FPart.get(); }
+    T& operator*() const { return *FPart; }
+
+private:
+    std::unique_ptr<T> FPart;
+};

@@ -1,15 +1,63 @@
-// The Qt widgets behind the controls: each forwards painting, mouse
-// movement, clicks and resizing to its control. Layer-internal.
+// The layer's Qt side, for the layer's own sources only: conversions between
+// the framework's types and Qt's, the one door to the members that deal in Qt
+// types, and the Qt widgets behind the controls, each of which forwards
+// painting, mouse movement, clicks and resizing to its control.
 #pragma once
 
 #include <utility>
 
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QString>
+#include <QWidget>
 
 #include "Controls.h"
+#include "Forms.h"
+#include "Graphics.h"
+#include "ImgList.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+
+class QAction;
+class QListWidget;
+class QMenu;
+
+// Windows-1252 text for Qt.
+QString ToQString(const String& S);
+String FromQString(const QString& S);
+QColor ToQColor(TColor Color);
+TColor FromQColor(const QColor& Color);
+
+// A sunken (Lowered) or raised one-pixel frame just inside R.
+void DrawBevelRect(QPainter& Painter, const TRect& R, bool Lowered);
+
+// The members of the framework's classes that deal in Qt types.
+class QtBridge {
+public:
+    static QWidget* Widget(const TControl* Control) { return Control->FWidget; }
+    static QWidget* ClientWidget(const TWinControl* Control) { return Control->ClientWidget(); }
+    static QListWidget* View(const TListBox* List) { return List->View(); }
+    static void DrawRow(TListBox* List, QPainter& Painter, int Index, const TRect& R, TOwnerDrawState State) {
+        List->DrawRow(Painter, Index, R, State);
+    }
+    static QAction* Action(const TMenuItem* Item) { return Item->Action(); }
+    static QMenu* SubMenu(TMenuItem* Item) { return Item->SubMenu(); }
+    static QIcon Icon(const TImageList* Images, int Index) { return Images->Icon(Index); }
+    static QFont Font(const TFont& Font) { return Font.ToQFont(); }
+    static const QImage& Image(const TBitmap* Bitmap) { return Bitmap->Image(); }
+    static void SetImage(TBitmap* Bitmap, const QImage& Image) { Bitmap->SetImage(Image); }
+    static void BeginPaint(TCanvas* Canvas, QPainter* Painter) { Canvas->BeginPaint(Painter); }
+    static void EndPaint(TCanvas* Canvas) { Canvas->EndPaint(); }
+    static void SetImage(TCanvas* Canvas, QImage* Image) { Canvas->SetImage(Image); }
+    static bool CloseRequested(TForm* Form) { return Form->CloseRequested(); }
+};
 
 inline TShiftState ShiftOf(const QMouseEvent* E) {
     TShiftState S = 0;

@@ -4,8 +4,8 @@
 // item identifier lists from the shell's allocator, a browse record with a
 // callback, status-text messages, window rectangle, screen size and
 // move-without-resize. Behind these calls sits a Qt dialog: a fixed-size
-// modal window with the caller's title above a folder tree, an optional
-// status line, and OK and Cancel at the bottom right.
+// window without owner or modality, with the caller's title above a folder
+// tree, an optional status line, and OK and Cancel at the bottom right.
 //
 // On Linux the drives folder is the top item of the tree. It has no
 // file-system path; its children are the mounted file systems, each a folder
@@ -96,7 +96,7 @@ inline constexpr UINT BFFM_SELCHANGED = 2;   // lParam: the newly selected item 
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT BFFM_SETSTATUSTEXTA = WM_USER + 100;  // lParam: Windows-1252 text
 
-// Shows the browser and runs its modal loop until it is closed. Answers a new
+// Shows the browser and runs an event loop of its own until it is closed. Answers a new
 // item identifier list of the confirmed item, or null when the browser was
 // cancelled or closed. The browser has no owner: other windows stay usable.
 LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* lpbi);

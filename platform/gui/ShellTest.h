@@ -11,7 +11,7 @@
 
 namespace ShellTest {
 
-// Called with every browser once it is shown, inside its modal loop, after
+// Called with every browser once it is shown, inside its event loop, after
 // the "initialised" and the first "selection changed" callbacks. A browser
 // that the hook leaves open is cancelled when the hook returns. An empty
 // function removes the hook.

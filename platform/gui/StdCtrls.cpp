@@ -61,13 +61,13 @@ void TLabel::FontChanged() {
 
 void TLabel::AdjustSize() {
     if (!FAutoSize) return;
-    const QFontMetrics M(Font->ToQFont());
+    const QFontMetrics M(QtBridge::Font(*Font));
     SetBounds(FLeft, FTop, M.horizontalAdvance(ToQString(FCaption)), M.height());
 }
 
 void TLabel::Paint(QPainter& Painter) {
     if (!FTransparent) Painter.fillRect(FWidget->rect(), ToQColor(FParent ? FParent->Color() : FColor));
-    const QFont F = Font->ToQFont();
+    const QFont F = QtBridge::Font(*Font);
     Painter.setFont(F);
     Painter.setPen(ToQColor(Font->Color));
     Painter.drawText(QPoint(0, QFontMetrics(F).ascent()), ToQString(FCaption));
@@ -83,19 +83,19 @@ enum { RawTextRole = Qt::UserRole + 1, ObjectRole };
 class TRowDelegate : public QStyledItemDelegate {
 public:
     TRowDelegate(TListBox* List, const int& ItemHeight)
-        : QStyledItemDelegate(List->View()), FList(List), FItemHeight(ItemHeight) {}
+        : QStyledItemDelegate(QtBridge::View(List)), FList(List), FItemHeight(ItemHeight) {}
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-        const QWidget* Viewport = FList->View()->viewport();
+        const QWidget* Viewport = QtBridge::View(FList)->viewport();
         // The row spans the whole client width.
         const TRect R = Rect(0, Option.rect.top(), Viewport->width(), Option.rect.top() + FItemHeight);
         TOwnerDrawState State = 0;
         if (Option.state & QStyle::State_Selected) State |= odSelected;
         if (Option.state & QStyle::State_HasFocus) State |= odFocused;
         if (!(Option.state & QStyle::State_Enabled)) State |= odDisabled;
-        FList->DrawRow(*Painter, Index.row(), R, State);
+        QtBridge::DrawRow(FList, *Painter, Index.row(), R, State);
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return QSize(FList->View()->viewport()->width(), FItemHeight);
+        return QSize(QtBridge::View(FList)->viewport()->width(), FItemHeight);
     }
 
 private:
@@ -123,7 +123,7 @@ protected:
 
 TListBox::TListBox(TComponent* AOwner)
     : TWinControl(AOwner, new TListView(this)),
-      Items(new TListBoxStrings(this)),
+      Items(this),
       ItemIndex(
           [this] {
               const auto Sel = View()->selectionModel()->selectedRows();
@@ -141,8 +141,7 @@ TListBox::TListBox(TComponent* AOwner)
       ItemHeight(FieldProperty(FItemHeight, [this] { View()->doItemsLayout(); })),
       BorderStyleSingle(FieldProperty(FBorder, [this] {
           View()->setFrameShape(FBorder ? QFrame::StyledPanel : QFrame::NoFrame);
-      })),
-      Canvas(new TCanvas) {
+      })) {
     FColor = clWindow;
     QListWidget* V = View();
     V->setItemDelegate(new TRowDelegate(this, FItemHeight));
@@ -157,9 +156,8 @@ TListBox::TListBox(TComponent* AOwner)
 }
 
 TListBox::~TListBox() {
+    // The widget goes before the rows and the canvas: while it lives it can still call into the control.
     delete FWidget.data();
-    delete Canvas;
-    delete Items;
 }
 
 QListWidget* TListBox::View() const { return static_cast<QListWidget*>(FWidget.data()); }
@@ -185,7 +183,7 @@ void TListBox::FontChanged() {
 
 void TListBox::DrawRow(QPainter& Painter, int Index, const TRect& R, TOwnerDrawState State) {
     // The canvas as the list control prepares it for every row.
-    Canvas->BeginPaint(&Painter);
+    QtBridge::BeginPaint(Canvas, &Painter);
     Canvas->Font->Assign(*Font);
     Canvas->Brush->Style = bsSolid;
     Canvas->Brush->Color = FColor;
@@ -200,7 +198,7 @@ void TListBox::DrawRow(QPainter& Painter, int Index, const TRect& R, TOwnerDrawS
         Canvas->TextOut(R.Left + 2, R.Top, Items->Strings(Index));
     }
     if (State & odFocused) Canvas->DrawFocusRect(R);
-    Canvas->EndPaint();
+    QtBridge::EndPaint(Canvas);
 }
 
 int TListBoxStrings::Count() const { return FOwner->View()->count(); }

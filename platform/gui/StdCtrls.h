@@ -21,13 +21,12 @@ public:
     TProperty<bool> AutoSize;
     TProperty<bool> Transparent;
 
-    bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
-
 protected:
     void FontChanged() override;
 
 private:
+    bool SelfPainted() const override { return true; }
+    void Paint(QPainter& Painter) override;
     void AdjustSize();
     String FCaption;
     bool FAutoSize = true;
@@ -64,27 +63,26 @@ public:
     explicit TListBox(TComponent* AOwner);
     ~TListBox() override;
 
-    TListBoxStrings* Items;
+    TOwned<TListBoxStrings> Items;
     TProperty<int> ItemIndex;  // -1: no row selected
     TProperty<TListBoxStyle> Style;
     TProperty<int> ItemHeight;
     TProperty<bool> BorderStyleSingle;  // false: no border
     bool Selected(int Index) const;
-    TCanvas* Canvas;
+    TOwned<TCanvas> Canvas;
     TDrawItemEvent OnDrawItem;
-
-    // Layer side.
-    QListWidget* View() const;
-    void DrawRow(QPainter& Painter, int Index, const TRect& R, TOwnerDrawState State);
 
 protected:
     void UpdateColor() override;
     void FontChanged() override;
 
 private:
+    QListWidget* View() const;
+    void DrawRow(QPainter& Painter, int Index, const TRect& R, TOwnerDrawState State);
     TListBoxStyle FStyle = lbStandard;
     int FItemHeight = 13;
     bool FBorder = true;
     bool FFilling = false;
     friend class TListBoxStrings;
+    friend class QtBridge;
 };

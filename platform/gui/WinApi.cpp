@@ -5,7 +5,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "Graphics.h"
+#include "QtBridge.h"
 
 HWND GetDesktopWindow() {
     static char Desktop;

@@ -13,6 +13,7 @@
 #include "CommandLineTest.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "LayerTest.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "umodwriter.h"

@@ -24,14 +24,14 @@ namespace {
 TModalResult ShowAndPressOk(const std::function<void()>& Inside) {
     QTimer::singleShot(0, [Inside] {
         Inside();
-        QTest::mouseClick(Form2->SpeedButton1->Handle(), Qt::LeftButton);
+        QTest::mouseClick(LayerTest::Handle(Form2->SpeedButton1), Qt::LeftButton);
     });
     return Form2->ShowModal();
 }
 
 TColor NameColour() { return Form2->Label5->Font->Color; }
 
-void MoveTo(QPoint P) { QTest::mouseMove(Form2->Handle()->windowHandle(), P); }
+void MoveTo(QPoint P) { QTest::mouseMove(LayerTest::Handle(Form2)->windowHandle(), P); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ private slots:
     void laterShowingKeepsThePlace() {
         Session S;
         S.Start();
-        ShowAndPressOk([] { Form2->Handle()->move(17, 33); });
+        ShowAndPressOk([] { LayerTest::Handle(Form2)->move(17, 33); });
         Form1->Left = 300;  // the main window moved meanwhile
         QPoint Seen;
         ShowAndPressOk([&] { Seen = QPoint(Form2->Left, Form2->Top); });
@@ -74,7 +74,7 @@ private slots:
         Session S;
         S.Start();
         ShowAndPressOk([] {
-            QWidget* W = Form2->Handle();
+            QWidget* W = LayerTest::Handle(Form2);
             QCOMPARE(W->size(), QSize(241, 173));
             QCOMPARE(W->minimumSize(), W->maximumSize());
             const Qt::WindowFlags F = W->windowFlags();
@@ -83,7 +83,7 @@ private slots:
             QCOMPARE(W->windowTitle(), QString("About"));
             // Modal: the main window takes no input meanwhile.
             QCOMPARE(QApplication::activeModalWidget(), W);
-            QCOMPARE(static_cast<QToolButton*>(Form2->SpeedButton1->Handle())->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(static_cast<QToolButton*>(LayerTest::Handle(Form2->SpeedButton1))->focusPolicy(), Qt::NoFocus);
         });
         QVERIFY(!Form2->Showing());
     }
@@ -92,7 +92,7 @@ private slots:
         Session S;
         S.Start();
         ShowAndPressOk([] {
-            QVERIFY(QTest::qWaitForWindowExposed(Form2->Handle()));
+            QVERIFY(QTest::qWaitForWindowExposed(LayerTest::Handle(Form2)));
             QCOMPARE(NameColour(), clNavy);
             MoveTo(QPoint(110, 78));  // the name
             QCOMPARE(NameColour(), clRed);
@@ -136,8 +136,8 @@ private slots:
         S.Start();
         bool Shown = false;
         QTimer::singleShot(0, [&] {
-            Shown = Form2->Showing() && QApplication::activeModalWidget() == Form2->Handle();
-            QTest::mouseClick(Form2->SpeedButton1->Handle(), Qt::LeftButton);
+            Shown = Form2->Showing() && QApplication::activeModalWidget() == LayerTest::Handle(Form2);
+            QTest::mouseClick(LayerTest::Handle(Form2->SpeedButton1), Qt::LeftButton);
         });
         Form1->ber1->Click();
         QVERIFY(Shown);
@@ -150,7 +150,7 @@ private slots:
         S.Start();
         UrlCatcher Catcher;
         QDesktopServices::setUrlHandler("mailto", &Catcher, "open");
-        ShowAndPressOk([] { QTest::mouseClick(Form2->Label5->Handle(), Qt::LeftButton, {}, QPoint(5, 5)); });
+        ShowAndPressOk([] { QTest::mouseClick(LayerTest::Handle(Form2->Label5), Qt::LeftButton, {}, QPoint(5, 5)); });
         QDesktopServices::unsetUrlHandler("mailto");
         QCOMPARE(Catcher.Urls, QList<QUrl>{QUrl("mailto:scrynex@example.org")});
     }
@@ -161,7 +161,7 @@ private slots:
         Session S;
         S.Start();
         QImage Box;
-        ShowAndPressOk([&] { Box = Form2->Handle()->grab().toImage(); });
+        ShowAndPressOk([&] { Box = LayerTest::Handle(Form2)->grab().toImage(); });
         const QColor Face = Box.pixelColor(4, 80);
         int NoticeFirst = -1, NoticeLast = -1, NameFirst = -1;
         for (int X = 0; X < Box.width(); ++X)
@@ -191,7 +191,7 @@ private slots:
         const QtMessageHandler Previous = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext&, const QString& Text) { Messages << Text; });
         ShowAndPressOk([] {
-            QTest::mouseClick(Form2->Label5->Handle(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(LayerTest::Handle(Form2->Label5), Qt::LeftButton, {}, QPoint(5, 5));
             QVERIFY(Form2->Showing());
         });
         qInstallMessageHandler(Previous);

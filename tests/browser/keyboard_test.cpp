@@ -18,17 +18,17 @@ namespace {
 void WithMenu(Qt::Key ButtonKey, const std::function<void(QMenu*)>& While) {
     // The offscreen platform leaves a closed drop-down the active window,
     // where a desktop gives the activation back to the main window.
-    QApplication::setActiveWindow(Form1->Handle());
-    QVERIFY(QTest::qWaitForWindowActive(Form1->Handle()));
+    QApplication::setActiveWindow(LayerTest::Handle(Form1));
+    QVERIFY(QTest::qWaitForWindowActive(LayerTest::Handle(Form1)));
     bool Fired = false, Ran = false;
-    QTimer::singleShot(0, Form1->Handle(), [&] {
+    QTimer::singleShot(0, LayerTest::Handle(Form1), [&] {
         Fired = true;
         auto* Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         Ran = Popup != nullptr;
         if (Popup) While(Popup);
         if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
     });
-    QTest::keyClick(Form1->Handle(), ButtonKey, Qt::AltModifier);
+    QTest::keyClick(LayerTest::Handle(Form1), ButtonKey, Qt::AltModifier);
     // The drop-down runs inside the key, and the timer inside it.
     QTRY_VERIFY(Fired);
     QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -36,7 +36,7 @@ void WithMenu(Qt::Key ButtonKey, const std::function<void(QMenu*)>& While) {
 }
 
 void ClickRow(int Row, Qt::KeyboardModifiers Modifiers = {}) {
-    QListWidget* View = Form1->ListBox1->View();
+    QListWidget* View = LayerTest::View(Form1->ListBox1);
     QTest::mouseClick(View->viewport(), Qt::LeftButton, Modifiers, QPoint(40, Row * 20 + 10));
 }
 
@@ -82,8 +82,8 @@ private slots:
             }
             QTest::keyClick(Menu, Qt::Key_Return);
         });
-        QAction* Selection = Form1->Extract1->Action();
-        QAction* All = Form1->ExtractAll1->Action();
+        QAction* Selection = LayerTest::Action(Form1->Extract1);
+        QAction* All = LayerTest::Action(Form1->ExtractAll1);
         QCOMPARE(Seen, (std::vector<QAction*>{Selection, All, Selection, All}));
         QCOMPARE(Contents(Dir.filePath("out/Sub/b.txt")), QByteArray("data of Sub\\b.txt"));
         QVERIFY(S.Boxes.empty());
@@ -98,7 +98,7 @@ private slots:
         S.Start();
         int Separators = 0;
         for (TMenuItem* Menu : {Form1->Datei1, Form1->Aktion1, Form1->Hilfe1})
-            for (QAction* A : Menu->SubMenu()->actions())
+            for (QAction* A : LayerTest::SubMenu(Menu)->actions())
                 if (A->isSeparator()) {
                     ++Separators;
                     QCOMPARE(A->text(), QString());
@@ -132,10 +132,10 @@ private slots:
         Session S;
         Session::WriteIni("[Main]\r\nLang=English\r\nDestPath=C:\\Out\r\n");
         S.Start();
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Handle()));
-        Form1->Edit1->Handle()->setFocus();
-        QTRY_VERIFY(Form1->Edit1->Handle()->hasFocus());
-        QWindow* Window = Form1->Handle()->windowHandle();
+        QVERIFY(QTest::qWaitForWindowActive(LayerTest::Handle(Form1)));
+        LayerTest::Handle(Form1->Edit1)->setFocus();
+        QTRY_VERIFY(LayerTest::Handle(Form1->Edit1)->hasFocus());
+        QWindow* Window = LayerTest::Handle(Form1)->windowHandle();
         QTest::keyClick(Window, Qt::Key_A, Qt::AltModifier);
         QTest::keyClick(Window, Qt::Key_Z, Qt::AltModifier | Qt::ShiftModifier);
         QCOMPARE(Form1->Edit1->Text(), String("C:\\Out"));

@@ -13,7 +13,7 @@ namespace {
 QColor Gray(128, 128, 128);
 
 QImage GrabList() {
-    QListWidget* View = Form1->ListBox1->View();
+    QListWidget* View = LayerTest::View(Form1->ListBox1);
     // The list lays its rows out once the events are handled.
     QTest::qWait(20);
     return View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -64,11 +64,11 @@ private slots:
         Icon.setPixelColor(1, 15, QColor(0, 255, 0));   // the key
         Icon.setPixelColor(5, 5, QColor(0, 255, 0));    // key colour inside
         Icon.setPixelColor(0, 15, QColor(255, 0, 0));   // the corner keeps its colour
-        Form1->Image1->Picture->Bitmap->SetImage(Icon);
+        LayerTest::SetImage(Form1->Image1->Picture->Bitmap, Icon);
         S.Open(MakeArchive(Dir, "Pack.umod", {"HHH", "Hill.txt", "IIII"}));
         if (selected) Form1->ListBox1->ItemIndex = 1;
         const QImage I = GrabList();
-        const QPalette P = Form1->ListBox1->View()->palette();
+        const QPalette P = LayerTest::View(Form1->ListBox1)->palette();
         const QColor Fill = selected ? P.color(QPalette::Active, QPalette::Highlight) : Gray;
         const QColor TextColour = selected ? P.color(QPalette::Active, QPalette::HighlightedText) : P.color(QPalette::WindowText);
         const int Top = 20;  // row 1
@@ -89,7 +89,7 @@ private slots:
         const std::vector<int> Cols = InkColumns(I, 18, 120, Top + 1, Top + 19, Fill);
         QVERIFY(!Cols.empty());
         QVERIFY2(Cols.front() >= 22 && Cols.front() <= 23, qPrintable(QString::number(Cols.front())));
-        const int h = QFontMetrics(Form1->ListBox1->Handle()->font()).height();
+        const int h = QFontMetrics(LayerTest::Handle(Form1->ListBox1)->font()).height();
         const std::vector<int> Rows = InkRows(I, 22, 120, Top + 1, Top + 19, Fill);
         QVERIFY(!Rows.empty());
         QVERIFY(Rows.front() >= Top + 3);
@@ -112,12 +112,12 @@ private slots:
         Session S;
         S.Start();
         S.Open(MakeArchive(Dir, "Pack.umod", {"One", "Two"}));
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Handle()));
-        Form1->ListBox1->View()->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(LayerTest::Handle(Form1)));
+        LayerTest::View(Form1->ListBox1)->setFocus();
         Form1->ListBox1->ItemIndex = 1;
-        QTRY_VERIFY(Form1->ListBox1->View()->hasFocus());
+        QTRY_VERIFY(LayerTest::View(Form1->ListBox1)->hasFocus());
         const QImage I = GrabList();
-        const QColor Fill = Form1->ListBox1->View()->palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor Fill = LayerTest::View(Form1->ListBox1)->palette().color(QPalette::Active, QPalette::Highlight);
         // Dots of the XOR rectangle along the row's edge, every other pixel.
         const QColor Dot(255 - Fill.red(), 255 - Fill.green(), 255 - Fill.blue());
         QCOMPARE(I.pixelColor(0, 20), Dot);
@@ -136,7 +136,7 @@ private slots:
         S.Start();
         S.Open(MakeArchive(Dir, "Pack.umod", {std::string(300, 'W')}));
         const QImage I = GrabList();
-        QVERIFY(!Form1->ListBox1->View()->horizontalScrollBar()->isVisible());
+        QVERIFY(!LayerTest::View(Form1->ListBox1)->horizontalScrollBar()->isVisible());
         // Text reaches the right edge.
         QVERIFY(!InkColumns(I, I.width() - 12, I.width(), 3, 17, Gray).empty());
     }
@@ -147,7 +147,7 @@ private slots:
         S.Start();
         S.Open(MakeArchive(Dir, "Pack.umod", {"Readme.txt"}));
         const QImage I = GrabList();
-        const QImage& Icon = Form1->Image1->Picture->Bitmap->Image();
+        const QImage& Icon = LayerTest::Image(Form1->Image1->Picture->Bitmap);
         QCOMPARE(Icon.size(), QSize(16, 16));
         const QColor Key = Icon.pixelColor(1, 15);
         for (int Y = 0; Y < 16; ++Y)

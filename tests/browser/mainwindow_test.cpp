@@ -71,7 +71,7 @@ QStringList Tree(const QString& Top) {
 }
 
 void ClickRow(int Row) {
-    QListWidget* View = Form1->ListBox1->View();
+    QListWidget* View = LayerTest::View(Form1->ListBox1);
     QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, QPoint(40, Row * 20 + 10));
 }
 
@@ -98,10 +98,10 @@ private slots:
         QCOMPARE(Form1->ClientWidth(), 632);
         QCOMPARE(Form1->ClientHeight(), 433);
         // The page control fills the client area between the bars.
-        QCOMPARE(Form1->PageControl1->Handle()->geometry(), QRect(0, 52, 632, 433 - 52 - 19));
+        QCOMPARE(LayerTest::Handle(Form1->PageControl1)->geometry(), QRect(0, 52, 632, 433 - 52 - 19));
         QCOMPARE(Form1->ToolBar1->Width(), 632);  // the outer width at creation
         // Only the two bars and the status bar show; no menu bar.
-        QVERIFY(Form1->Handle()->findChildren<QMenuBar*>().isEmpty());
+        QVERIFY(LayerTest::Handle(Form1)->findChildren<QMenuBar*>().isEmpty());
     }
 
     void startupWithSettings_data() {
@@ -205,7 +205,7 @@ private slots:
         Form1->English1->Click();
         QCOMPARE(LanguageTexts(Form1), EnglishTexts);
         QVERIFY(Form1->English1->Checked && !Form1->Deutsch1->Checked);
-        QVERIFY(Form1->English1->Action()->isChecked() && !Form1->Deutsch1->Action()->isChecked());
+        QVERIFY(LayerTest::Action(Form1->English1)->isChecked() && !LayerTest::Action(Form1->Deutsch1)->isChecked());
         // What the language methods leave alone.
         QCOMPARE(Form1->Datei1->Caption(), String("&Datei"));
         QCOMPARE(Form1->Aktion1->Caption(), String("A&ktion"));
@@ -228,7 +228,7 @@ private slots:
         Form1->ExtractAll1->Enabled = true;
         Form1->ExtractAll1->Click();
         QCOMPARE(S.Boxes.back().Text, GermanError);
-        QCOMPARE(Form1->Handle()->findChild<QTabWidget*>()->tabText(0), QString(" Files"));
+        QCOMPARE(LayerTest::Handle(Form1)->findChild<QTabWidget*>()->tabText(0), QString(" Files"));
     }
 
     void englishStartKeepsEnglishErrorText() {
@@ -248,25 +248,25 @@ private slots:
     void toolBarButtonsDropDownTheMenu() {
         Session S;
         S.Start();
-        auto* Button = static_cast<QToolButton*>(Form1->ToolButton1->Handle());
+        auto* Button = static_cast<QToolButton*>(LayerTest::Handle(Form1->ToolButton1));
         QCOMPARE(Button->text(), QString("&Datei"));
-        QCOMPARE(Button->menu(), Form1->Datei1->SubMenu());
-        QCOMPARE(Form1->Datei1->SubMenu()->actions().size(), 3);
-        QCOMPARE(Form1->Datei1->SubMenu()->actions().at(0)->text(), QString::fromUtf8("Ö&ffnen..."));
-        QCOMPARE(static_cast<QToolButton*>(Form1->ToolButton6->Handle())->menu()->actions().at(0)->menu(),
-                 Form1->Sprache1->SubMenu());
+        QCOMPARE(Button->menu(), LayerTest::SubMenu(Form1->Datei1));
+        QCOMPARE(LayerTest::SubMenu(Form1->Datei1)->actions().size(), 3);
+        QCOMPARE(LayerTest::SubMenu(Form1->Datei1)->actions().at(0)->text(), QString::fromUtf8("Ö&ffnen..."));
+        QCOMPARE(static_cast<QToolButton*>(LayerTest::Handle(Form1->ToolButton6))->menu()->actions().at(0)->menu(),
+                 LayerTest::SubMenu(Form1->Sprache1));
         // Alt and the access key drop the menu down too.
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Handle()));
+        QVERIFY(QTest::qWaitForWindowActive(LayerTest::Handle(Form1)));
         QTimer::singleShot(0, [] {
             QWidget* Popup = QApplication::activePopupWidget();
-            QVERIFY(Popup == Form1->Aktion1->SubMenu());
+            QVERIFY(Popup == LayerTest::SubMenu(Form1->Aktion1));
             Popup->close();
         });
-        QTest::keyClick(Form1->Handle(), Qt::Key_K, Qt::AltModifier);
+        QTest::keyClick(LayerTest::Handle(Form1), Qt::Key_K, Qt::AltModifier);
         QTRY_VERIFY(!QApplication::activePopupWidget());
         // The command bar's pictures and tips.
-        QVERIFY(!static_cast<QToolButton*>(Form1->ToolButton4->Handle())->icon().isNull());
-        QCOMPARE(Form1->ToolButton4->Handle()->toolTip(), QString::fromUtf8("Vorhandenen Umod öffnen"));
+        QVERIFY(!static_cast<QToolButton*>(LayerTest::Handle(Form1->ToolButton4))->icon().isNull());
+        QCOMPARE(LayerTest::Handle(Form1->ToolButton4)->toolTip(), QString::fromUtf8("Vorhandenen Umod öffnen"));
     }
 
     void openListsEveryEntryInDirectoryOrder() {
@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(Rows(Form1), Names);
         for (int i = 0; i < Form1->ListBox1->Items->Count(); ++i)
             QCOMPARE(Form1->ListBox1->Items->Objects(i), static_cast<TObject*>(Form1->Image1->Picture->Bitmap));
-        QCOMPARE(Form1->ListBox1->View()->item(2)->text(), QString::fromUtf8("Café\\Menü.txt"));
+        QCOMPARE(LayerTest::View(Form1->ListBox1)->item(2)->text(), QString::fromUtf8("Café\\Menü.txt"));
         QVERIFY((FlagsOf(Form1) == Flags{true, false, false, true, true}));
         QCOMPARE(Form1->ListBox1->ItemIndex(), -1);
 
@@ -496,7 +496,7 @@ private slots:
         // A failure inside a handler that Qt runs for a click.
         TMenuItem Item(nullptr);
         Item.OnClick = [&](TObject*) { throw Exception(message); };
-        Item.Action()->trigger();
+        LayerTest::Action(&Item)->trigger();
         QCOMPARE(S.Boxes.size(), size_t(1));
         QCOMPARE(S.Boxes[0].Caption, String("Scrynex"));
         QCOMPARE(S.Boxes[0].Text, shown);

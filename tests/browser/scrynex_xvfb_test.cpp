@@ -1,5 +1,6 @@
 // The real program in a real X window (run under Xvfb): opens the sample
-// archive through the open dialog by typing its path, selects a row, and
+// archive through the open dialog by setting its file name field to the
+// path and pressing Return, selects a row, and
 // checks a screenshot of the screen.
 //
 // Usage: scrynex_xvfb_test <sample.umod> [screenshot.png]
@@ -20,6 +21,7 @@
 
 #include "CommandLineTest.h"
 #include "Forms.h"
+#include "LayerTest.h"
 #include "Unit1.h"
 
 int ScrynexMain();  // the program block, built here under this name
@@ -49,13 +51,13 @@ void When(const char* What, std::function<bool()> Step, int Tries = 300) {
 }
 
 void Finish(const QString& ScreenshotPath) {
-    QListWidget* View = Form1->ListBox1->View();
+    QListWidget* View = LayerTest::View(Form1->ListBox1);
     const QImage Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     if (!ScreenshotPath.isEmpty()) Shot.save(ScreenshotPath);
     const QPoint O = View->viewport()->mapToGlobal(QPoint(0, 0));
     const QColor Gray(128, 128, 128);
     const QColor Highlight = View->palette().color(QPalette::Active, QPalette::Highlight);
-    const QImage& Icon = Form1->Image1->Picture->Bitmap->Image();
+    const QImage& Icon = LayerTest::Image(Form1->Image1->Picture->Bitmap);
     const QColor Key = Icon.pixelColor(1, 15);
     // Row 0: the icon at (2, 2) with its key pixels gray; row 1 selected.
     bool IconOk = true, SelectedOk = true;
@@ -79,7 +81,7 @@ void Finish(const QString& ScreenshotPath) {
                 break;
             }
     Check(FirstInk >= 22 && FirstInk <= 23, "the name starts at x = 22");
-    Check(Form1->Handle()->windowTitle() == QString("Scrynex - [sample.umod]"), "caption names the archive");
+    Check(LayerTest::Handle(Form1)->windowTitle() == QString("Scrynex - [sample.umod]"), "caption names the archive");
     Form1->Close();
 }
 
@@ -99,9 +101,9 @@ int main(int argc, char** argv) {
     Application->Initialize();
 
     When("the main window shows", [Sample, Screenshot] {
-        if (!Form1 || !Form1->Handle()->windowHandle() || !Form1->Handle()->windowHandle()->isExposed()) return false;
+        if (!Form1 || !LayerTest::Handle(Form1)->windowHandle() || !LayerTest::Handle(Form1)->windowHandle()->isExposed()) return false;
         // The dialog runs its own loop inside the click: it is answered from
-        // there, by typing the path as a person would.
+        // there, with the path in its file name field and Return.
         When("the open dialog shows", [Sample, Screenshot] {
             auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!Dialog || !Dialog->isVisible()) return false;
@@ -114,14 +116,14 @@ int main(int argc, char** argv) {
             QTest::keyClick(Name, Qt::Key_Return);
             When("the archive is listed", [Screenshot] {
                 if (Form1->ListBox1->Items->Count() != 6) return false;
-                QTest::mouseClick(Form1->ListBox1->View()->viewport(), Qt::LeftButton, {}, QPoint(60, 30));
+                QTest::mouseClick(LayerTest::View(Form1->ListBox1)->viewport(), Qt::LeftButton, {}, QPoint(60, 30));
                 Check(Form1->Extract1->Enabled, "selecting a row enables Extract selection");
                 QTimer::singleShot(500, [Screenshot] { Finish(Screenshot); });
                 return true;
             });
             return true;
         });
-        QTest::mouseClick(Form1->ToolButton4->Handle(), Qt::LeftButton);
+        QTest::mouseClick(LayerTest::Handle(Form1->ToolButton4), Qt::LeftButton);
         return true;
     });
 

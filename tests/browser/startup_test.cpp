@@ -55,7 +55,7 @@ std::vector<String> Rows() {
 bool Drop(const QList<QUrl>& Urls) {
     QMimeData Data;
     Data.setUrls(Urls);
-    QWidget* Window = Form1->Handle();
+    QWidget* Window = LayerTest::Handle(Form1);
     const QPoint At(300, 200);
     QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Window, &Enter);
