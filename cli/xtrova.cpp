@@ -87,10 +87,7 @@ struct TUmodInfo {
 std::unique_ptr<TUmodEntry[], UnmapArray> AllocateEntries(std::uint32_t count, std::uint64_t fillable) {
     std::unique_ptr<TUmodEntry[], UnmapArray> entries;
     if (count == 0) return entries;
-    if (count > SIZE_MAX / sizeof(TUmodEntry)) {
-        errno = ENOMEM;
-        return entries;
-    }
+    static_assert(SIZE_MAX / sizeof(TUmodEntry) >= UINT32_MAX, "every count's size fits in size_t");
     const std::size_t bytes = count * sizeof(TUmodEntry);
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return entries;

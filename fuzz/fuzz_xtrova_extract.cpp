@@ -157,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             struct stat st {};
             if (lstat(at.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) __builtin_trap();
             if (static_cast<std::uint64_t>(st.st_size) != e->Length) __builtin_trap();
+            if (e->Length == 0) continue;  // copies nothing, from any position
             const std::uint64_t from = static_cast<std::uint32_t>(e->Offset);
             if (from + e->Length > size) __builtin_trap();
             if (ReadAll(at) != std::string(reinterpret_cast<const char*>(data) + from, e->Length)) __builtin_trap();
