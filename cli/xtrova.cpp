@@ -111,16 +111,17 @@ std::unique_ptr<TUmodEntry[], UnmapArray> AllocateEntries(std::uint32_t count, s
 
 // One compact index: sign and six bits in the first byte, seven bits in each
 // of the next three, five in the fifth; bit 6 of the first byte and bit 7 of
-// the others announce a further byte.
+// the others announce a further byte. The program has one thread, so the
+// stream needs no lock per byte.
 bool IndexRead(std::FILE* f, std::int32_t& value) {
     value = 0;
-    int c = std::getc(f);
+    int c = getc_unlocked(f);
     if (c == EOF) return false;
     const bool negative = (c & 0x80) != 0;
     std::uint32_t magnitude = static_cast<std::uint32_t>(c) & 0x3F;
     bool more = (c & 0x40) != 0;
     for (int shift = 6; more && shift <= 20; shift += 7) {
-        c = std::getc(f);
+        c = getc_unlocked(f);
         if (c == EOF) {
             value = static_cast<std::int32_t>(magnitude);
             return false;
@@ -129,7 +130,7 @@ bool IndexRead(std::FILE* f, std::int32_t& value) {
         more = (c & 0x80) != 0;
     }
     if (more) {
-        c = std::getc(f);
+        c = getc_unlocked(f);
         if (c == EOF) {
             value = static_cast<std::int32_t>(magnitude);
             return false;
@@ -281,6 +282,10 @@ std::FILE* ArchiveOpen(const char* archivePath, TUmodInfo& info) {
         std::fprintf(stderr, "Failed to open archive '%s', errno=%d\n", archivePath, errno);
         return nullptr;
     }
+    // The directory is read a few bytes at a time; a larger buffer takes it
+    // in fewer calls.
+    static char streamBuffer[kCopyChunk];
+    std::setvbuf(f, streamBuffer, _IOFBF, sizeof streamBuffer);
     if (!DirRead(f, info)) {
         std::fprintf(stderr, "Failed to read directory of '%s'\n", archivePath);
         std::fclose(f);
