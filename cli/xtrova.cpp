@@ -397,37 +397,38 @@ void CloseKeepingErrno(int fd) {
 // decides, so nothing can be swapped in between a look and the open.
 int OpenTarget(const Extraction& x) {
     constexpr int kWrite = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-    int fd = open(x.target, kWrite | O_NONBLOCK, 0666);
-    if (fd >= 0) {
-        struct stat st;
-        if (fstat(fd, &st) != 0) {
-            CloseKeepingErrno(fd);
-            std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
-            return -1;
+    // Most names are new; a file made here is a plain file and not the
+    // archive, and costs no further call.
+    int fd = open(x.target, kWrite | O_EXCL, 0666);
+    if (fd >= 0) return fd;
+    if (errno == EEXIST) {
+        fd = open(x.target, kWrite | O_NONBLOCK, 0666);
+        if (fd >= 0) {
+            struct stat st;
+            if (fstat(fd, &st) != 0) {
+                CloseKeepingErrno(fd);
+                fd = -1;
+            } else if (st.st_dev == x.archiveDev && st.st_ino == x.archiveIno) {
+                close(fd);
+                std::fprintf(stderr, "Target file '%s/%s' is the archive itself\n", x.targetDir, x.shownBase);
+                errno = 0;
+                return -1;
+            } else if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
+                if ((st.st_size == 0 || ftruncate(fd, 0) == 0) && fcntl(fd, F_SETFL, 0) == 0) return fd;
+                CloseKeepingErrno(fd);
+                fd = -1;
+            } else {
+                close(fd);  // not to be written through: replaced below
+                fd = -1;
+                errno = ELOOP;
+            }
         }
-        if (st.st_dev == x.archiveDev && st.st_ino == x.archiveIno) {
-            close(fd);
-            std::fprintf(stderr, "Target file '%s/%s' is the archive itself\n", x.targetDir, x.shownBase);
-            errno = 0;
-            return -1;
-        }
-        if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
-            if ((st.st_size == 0 || ftruncate(fd, 0) == 0) && fcntl(fd, F_SETFL, 0) == 0) return fd;
-            CloseKeepingErrno(fd);
-            std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
-            return -1;
-        }
-        close(fd);
-    } else if (errno != ELOOP && errno != ENXIO) {
-        // ELOOP: a symbolic link; ENXIO: a FIFO with no reader, or a socket.
-        std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
-        return -1;
+        // ELOOP: a symbolic link, or what was found above; ENXIO: a FIFO with
+        // no reader, or a socket.
+        if (fd < 0 && (errno == ELOOP || errno == ENXIO) && unlink(x.target) == 0)
+            fd = open(x.target, kWrite | O_EXCL, 0666);
     }
-    if (unlink(x.target) == 0) fd = open(x.target, kWrite | O_EXCL, 0666);
-    if (fd < 0) {
-        std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
-        return -1;
-    }
+    if (fd < 0) std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
     return fd;
 }
 
