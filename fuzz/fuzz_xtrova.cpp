@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 
-// The loader takes its entry count from the file and asks for the array
-// before reading further. A huge count must come back as a failed allocation,
-// as it does from the C library, not abort the sanitizer's allocator; and
-// refusing anything above 64 MiB keeps the fuzzer from spending its time
-// mapping and poisoning gigabytes that the next read never fills.
+// The loader takes its entry count from the file and maps the array before
+// reading further; only the part the file can fill is made present. The
+// sanitizer's allocator must still return null on a huge request (the test
+// code and libFuzzer allocate too) rather than abort, and refusing anything
+// above 64 MiB keeps it from poisoning gigabytes.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=64"; }
 
 namespace {

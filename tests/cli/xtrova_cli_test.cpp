@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +45,7 @@ struct Case {
     std::string err;                 // standard error
     int status;                      // exit status; -1: any failure
     Files changed;                   // files that differ from the inputs afterwards, or are new
+    long fileLimit = -1;             // largest file the run may write (RLIMIT_FSIZE), when not -1
 };
 
 // Names the case in test output instead of dumping its bytes.
@@ -55,7 +63,7 @@ const Files kExampleFiles = {{"Readme.txt", "Hello"}, {"Foo.ini", "a=1"}};
 
 const std::string kUsage =
     "Umod command line extraction v1.1\n"
-    "Lists and extracts the files stored in Unreal Module (.umod) archives.\n"
+    "Lists and extracts the files stored in umod archives.\n"
     "Syntax: xtrova [<opts>] <cmd> <archive> {files}\n"
     "{files} may contain wildchard characters ? and *\n"
     "Commands <cmd>:\n"
@@ -108,6 +116,8 @@ std::vector<Case> ArgumentCases() {
         {"SecondWNamesTheSameArgument", ex, {"out"}, {"-ww", "out", "e", "ex.umod"}, kExtractExample, "", 0,
          Under("out", kExampleFiles)},
         {"TargetOptionLastIsUsageError", {}, {}, {"l", "none.umod", "-w"}, "", "Missing <dir>\n", 1, {}},
+        // An empty folder would put every target under the root.
+        {"EmptyTargetIsUsageError", ex, {}, {"-w", "", "e", "ex.umod"}, "", "Missing <dir>\n", 1, {}},
         {"Patterns256Accepted", ex, {}, Patterns(256), kListExample, "", 0, {}},
         {"Pattern257Refused", ex, {}, Patterns(257), "", "Too many files specified\n", 1, {}},
         {"MissingArchiveList", {}, {}, {"l", "none.umod"}, "",
@@ -136,12 +146,19 @@ std::vector<Case> ListCases() {
     Archive names;
     names.Add("", "").Add("Docs\\readme.txt", "12345").Add("a/b\\c", "").Add("D\xFCne.txt", "x");
     Bytes listed = umodtest::WorkedExample().Build();
+    Archive control;  // bytes that would drive a terminal
+    control.Add("a\x1B[2Jb", "").Add("line\nfake", "").Add("tab\there", "").Add("del\x7F\x01", "")
+        .Add("high\x80\xFF~", "");
 
     const std::string fail = "Failed to read directory of 'a.umod'\nFailed to list archive 'a.umod'\n";
     return {
         {"WorkedExample", {{"a.umod", Example()}}, {}, {"l", "a.umod", "ignored*"}, kListExample, "", 0, {}},
         {"NamesAndSeparators", {{"a.umod", Built(names)}}, {}, {"l", "a.umod"},
          "         0 \n         5 Docs/readme.txt\n         0 a/b/c\n         1 D\xFCne.txt\n", "", 0, {}},
+        {"ControlBytesEscaped", {{"a.umod", Built(control)}}, {}, {"l", "a.umod"},
+         "         0 a\\033[2Jb\n         0 line\\012fake\n         0 tab\\011here\n         0 del\\177\\001\n"
+         "         0 high\x80\xFF~\n",
+         "", 0, {}},
         {"TenDigitLengthFillsTheField", {{"a.umod", Built(tenDigits)}}, {}, {"l", "a.umod"}, "4294967295 big\n", "",
          0, {}},
         {"EmptyDirectory", {{"a.umod", Built(Archive{})}}, {}, {"l", "a.umod"}, "", "", 0, {}},
@@ -207,11 +224,15 @@ std::vector<Case> ExtractCases() {
     shared.entries[2].length = 6;
 
     Archive fullDisk;
-    fullDisk.Add("Sys\\full", "12345");
+    fullDisk.Add("Sys\\full", std::string(5000, 'f'));
     Archive fullDiskBig;
     fullDiskBig.Add("full", std::string(100000, 'f'));
     Archive self;  // an entry named like the archive, extracted beside it
     self.Add("Pack\\self.umod", std::string(100, 'S')).Add("b.txt", "b");
+    Archive control;
+    control.Add("Dir\\new\nline", "nl").Add("esc\x1B[2J", "esc");
+    Archive controlLast;
+    controlLast.Add("x\x01y", "1");
     Archive name255;
     name255.Add("Deep\\" + std::string(250, 'n'), "long name");
 
@@ -269,11 +290,21 @@ std::vector<Case> ExtractCases() {
          "Extracting ok.txt\nExtracting neg.txt\n",
          "Failed to position at byte offset -2147483648 for file 'neg.txt'\nFailed to extract archive 'n.umod'\n", 22,
          {{"ok.txt", "ok"}}},
-        {"FullDisk", {{"f.umod", Built(fullDisk)}}, {}, {"-w", "/dev", "e", "f.umod"}, "Extracting Sys/full\n",
-         "Failed to write 5 bytes to target file '/dev/full'\nFailed to extract archive 'f.umod'\n", 28, {}},
-        {"FullDiskFirstChunk", {{"f.umod", Built(fullDiskBig)}}, {}, {"-w", "/dev", "e", "f.umod"},
-         "Extracting full\n",
-         "Failed to write 65536 bytes to target file '/dev/full'\nFailed to extract archive 'f.umod'\n", 28, {}},
+        // A file size limit makes the write fail part way, as a full disk does.
+        {"WriteFailsInTheRemainder", {{"f.umod", Built(fullDisk)}}, {}, {"e", "f.umod"}, "Extracting Sys/full\n",
+         "Failed to write 5000 bytes to target file './full'\nFailed to extract archive 'f.umod'\n", 27,
+         {{"full", std::string(4096, 'f')}}, 4096},
+        {"WriteFailsInTheFirstChunk", {{"f.umod", Built(fullDiskBig)}}, {}, {"e", "f.umod"}, "Extracting full\n",
+         "Failed to write 65536 bytes to target file './full'\nFailed to extract archive 'f.umod'\n", 27,
+         {{"full", std::string(4096, 'f')}}, 4096},
+        // The files carry the names as stored; the terminal sees them escaped.
+        {"ControlBytesEscaped", {{"c.umod", Built(control)}}, {}, {"e", "c.umod"},
+         "Extracting Dir/new\\012line\nExtracting esc\\033[2J\n", "", 0,
+         {{"new\nline", "nl"}, {"esc\x1B[2J", "esc"}}},
+        // The folder is shown as typed, the stored part of the path escaped.
+        {"ControlBytesEscapedInMessages", {{"c.umod", Built(controlLast)}}, {}, {"-w", "no\x02" "dir", "e", "c.umod"},
+         "Extracting x\\001y\n",
+         "Failed to open target file 'no\x02" "dir/x\\001y'\nFailed to extract archive 'c.umod'\n", 2, {}},
         {"ArchiveNeverOverwritten", {{"self.umod", Built(self)}}, {}, {"e", "self.umod"}, "Extracting Pack/self.umod\n",
          "Target file './self.umod' is the archive itself\nFailed to extract archive 'self.umod'\n", 1, {}},
         {"ArchiveNeverOverwrittenInItsFolder", {{"sub/self.umod", Built(self)}}, {}, {"-w", "./sub", "e", "sub/self.umod"},
@@ -314,32 +345,65 @@ std::string WithoutSanitizerNotes(const std::string& err) {
     return kept;
 }
 
-// Standard output goes to io/stdout, or to stdoutPath when one is given.
+// How the child is set up besides its arguments.
+struct Plumbing {
+    std::string stdoutPath;  // standard output, instead of io/stdout
+    std::string stdinPath;   // standard input, instead of /dev/null
+    std::string fd3Path;     // opened as descriptor 3, when given
+    long fileLimit = -1;     // RLIMIT_FSIZE, when not -1
+};
+
+constexpr int kHung = -2;  // status of a run that had to be killed
+constexpr int kTimeoutSeconds = 30;
+
+// Runs the binary in `dir`, killing it when it outlives the time-out.
 RunResult Execute(const fs::path& dir, const fs::path& io, const std::vector<std::string>& args,
-                  const std::string& stdoutPath = "") {
+                  const Plumbing& plumbing = {}) {
     std::vector<char*> argv;
     std::string program = XTROVA_BIN;
     argv.push_back(program.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string outPath = stdoutPath.empty() ? (io / "stdout").string() : stdoutPath;
+    const std::string outPath = plumbing.stdoutPath.empty() ? (io / "stdout").string() : plumbing.stdoutPath;
     const std::string errPath = io / "stderr";
+    const std::string inPath = plumbing.stdinPath.empty() ? "/dev/null" : plumbing.stdinPath;
 
     const pid_t pid = fork();
     if (pid == 0) {
+        const int in = open(inPath.c_str(), O_RDONLY);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || chdir(dir.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        if (!plumbing.fd3Path.empty()) {
+            const int fd = open(plumbing.fd3Path.c_str(), O_RDONLY);
+            if (fd < 0 || dup2(fd, 3) < 0) _exit(127);
+        }
+        if (plumbing.fileLimit >= 0) {
+            const rlimit limit = {static_cast<rlim_t>(plumbing.fileLimit), static_cast<rlim_t>(plumbing.fileLimit)};
+            if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
+        if (chdir(dir.c_str()) != 0) _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
     }
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    bool hung = true;
+    for (int waited = 0; waited < kTimeoutSeconds * 100; ++waited) {
+        if (waitpid(pid, &wstatus, WNOHANG) == pid) {
+            hung = false;
+            break;
+        }
+        usleep(10000);
+    }
+    if (hung) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+    }
     RunResult r;
-    r.out = stdoutPath.empty() ? ReadAll(outPath) : "";
+    r.out = plumbing.stdoutPath.empty() ? ReadAll(outPath) : "";
     r.err = WithoutSanitizerNotes(ReadAll(errPath));
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
+    r.status = hung ? kHung : WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
     return r;
 }
 
@@ -374,7 +438,9 @@ TEST_P(Xtrova, Run) {
         umodtest::WriteFile(run / path, Bytes(bytes.begin(), bytes.end()));
     }
 
-    const RunResult r = Execute(run, root, c.args);
+    Plumbing plumbing;
+    plumbing.fileLimit = c.fileLimit;
+    const RunResult r = Execute(run, root, c.args, plumbing);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     if (c.status < 0)
@@ -401,11 +467,219 @@ TEST(XtrovaOutput, ListingToAFullDisk) {
     fs::create_directory(root / "run");
     const Bytes ex = umodtest::WorkedExample().Build();
     umodtest::WriteFile(root / "run" / "ex.umod", ex);
-    const RunResult r = Execute(root / "run", root, {"l", "ex.umod"}, "/dev/full");
+    Plumbing plumbing;
+    plumbing.stdoutPath = "/dev/full";
+    const RunResult r = Execute(root / "run", root, {"l", "ex.umod"}, plumbing);
     EXPECT_EQ(r.err, "Failed to write the listing to standard output\nFailed to list archive 'ex.umod'\n");
     EXPECT_EQ(r.status, 28);
     fs::remove_all(root);
 }
+
+// ---- what already stands in the target folder, and how the archive is named ----
+
+// Every entry below `dir` but `skip`, links not followed: its kind and
+// permissions, and its bytes or the text of the link.
+Files TreeOf(const fs::path& dir, const fs::path& skip = {}) {
+    Files tree;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path& p = it->path();
+        if (p == skip) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        struct stat st {};
+        if (lstat(p.c_str(), &st) != 0) continue;
+        std::string what = std::to_string(st.st_mode) + ":";
+        if (S_ISREG(st.st_mode)) what += ReadAll(p);
+        if (S_ISLNK(st.st_mode)) what += fs::read_symlink(p).string();
+        tree[fs::relative(p, dir).string()] = what;
+    }
+    return tree;
+}
+
+// A sentinel tree: a file and a folder outside the target folder, the
+// archive, and the target folder itself.
+class XtrovaHostile : public testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/xtrova_cli_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        tree = root / "tree";
+        fs::create_directories(tree / "dir");
+        fs::create_directories(tree / "target");
+        umodtest::WriteFile(tree / "secret.txt", B("secret"sv));
+        umodtest::WriteFile(tree / "dir" / "inner.txt", B("inner"sv));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root, tree;
+};
+
+// What is planted at the target's name; false with a reason when the sandbox
+// does not allow it.
+using Plant = std::function<bool(const fs::path& tree, const fs::path& at, std::string& why)>;
+
+struct PlantedCase {
+    std::string name;
+    Plant plant;
+    bool replaced;  // else the run fails on the name
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
+
+bool Symlink(const char* to, const fs::path& at) { return symlink(to, at.c_str()) == 0; }
+
+std::vector<PlantedCase> PlantedCases() {
+    return {
+        {"SymlinkToFileOutside", [](auto&, auto& at, auto&) { return Symlink("../secret.txt", at); }, true},
+        {"DanglingSymlink", [](auto&, auto& at, auto&) { return Symlink("../made-through-link.txt", at); }, true},
+        {"SymlinkToFolder", [](auto&, auto& at, auto&) { return Symlink("../dir", at); }, true},
+        {"HardLinkToFileOutside", [](auto& tree, auto& at, auto&) { return link((tree / "secret.txt").c_str(), at.c_str()) == 0; },
+         true},
+        {"Fifo", [](auto&, auto& at, auto&) { return mkfifo(at.c_str(), 0666) == 0; }, true},
+        {"Socket",
+         [](auto&, auto& at, auto& why) {
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             const std::string path = at.string();
+             if (path.size() >= sizeof addr.sun_path) {
+                 why = "socket path too long";
+                 return false;
+             }
+             std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             const bool ok = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+             if (fd >= 0) close(fd);
+             return ok;
+         },
+         true},
+        {"Device",
+         [](auto&, auto& at, auto& why) {
+             if (mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return true;
+             why = "mknod refused here: "s + std::strerror(errno);
+             return false;
+         },
+         true},
+        {"Folder", [](auto&, auto& at, auto&) { return fs::create_directory(at); }, false},
+    };
+}
+
+class XtrovaPlanted : public XtrovaHostile, public testing::WithParamInterface<PlantedCase> {};
+
+// Nothing that stands at a target's name is followed, written through or
+// blocked on: it is replaced by a new file, or (a folder) the run fails.
+TEST_P(XtrovaPlanted, NothingOutsideTheTargetChanges) {
+    const PlantedCase& c = GetParam();
+    Archive a;
+    a.Add("Docs\\victim.txt", "NEW").Add("after.txt", "after");
+    umodtest::WriteFile(tree / "a.umod", a.Build());
+    const fs::path at = tree / "target" / "victim.txt";
+    std::string why;
+    if (!c.plant(tree, at, why)) {
+        if (!why.empty()) GTEST_SKIP() << why;
+        FAIL() << "could not plant: " << std::strerror(errno);
+    }
+    const Files outside = TreeOf(tree, tree / "target");
+
+    const RunResult r = Execute(tree, root, {"-w", "target", "e", "a.umod"});
+    ASSERT_NE(r.status, kHung) << "the run had to be killed";
+    EXPECT_EQ(TreeOf(tree, tree / "target"), outside);
+    if (c.replaced) {
+        EXPECT_EQ(r.out, "Extracting Docs/victim.txt\nExtracting after.txt\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+        struct stat st {};
+        ASSERT_EQ(lstat(at.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(ReadAll(at), "NEW");
+        EXPECT_EQ(ReadAll(tree / "target" / "after.txt"), "after");
+    } else {
+        EXPECT_EQ(r.out, "Extracting Docs/victim.txt\n");
+        EXPECT_EQ(r.err, "Failed to open target file 'target/victim.txt'\nFailed to extract archive 'a.umod'\n");
+        EXPECT_EQ(r.status, EISDIR);
+    }
+}
+
+std::string PlantedName(const testing::TestParamInfo<PlantedCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Extract, XtrovaPlanted, testing::ValuesIn(PlantedCases()), PlantedName);
+
+// A plain file of one link is emptied and rewritten where it stands: same
+// file, same permissions.
+TEST_F(XtrovaHostile, PlainFileRewrittenInPlace) {
+    Archive a;
+    a.Add("victim.txt", "NEW");
+    umodtest::WriteFile(tree / "a.umod", a.Build());
+    const fs::path at = tree / "target" / "victim.txt";
+    umodtest::WriteFile(at, B("an older and longer text"sv));
+    ASSERT_EQ(chmod(at.c_str(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(lstat(at.c_str(), &before), 0);
+
+    const RunResult r = Execute(tree, root, {"-w", "target", "e", "a.umod"});
+    EXPECT_EQ(r.status, 0);
+    struct stat after {};
+    ASSERT_EQ(lstat(at.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadAll(at), "NEW");
+}
+
+struct SpellingCase {
+    std::string name;
+    std::string archiveArg;  // as typed, from the tree
+    std::function<void(const fs::path& tree, Plumbing& plumbing)> prepare;
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.name; }
+
+class XtrovaSpelling : public XtrovaHostile, public testing::WithParamInterface<SpellingCase> {};
+
+// However the archive is named, a target that is the archive is refused
+// before anything is written.
+TEST_P(XtrovaSpelling, ArchiveNeverWritten) {
+    const SpellingCase& c = GetParam();
+    Archive a;
+    a.Add("Pack\\a.umod", "AAAA").Add("b.txt", "b");
+    umodtest::WriteFile(tree / "target" / "a.umod", a.Build());
+    Plumbing plumbing;
+    c.prepare(tree, plumbing);
+    const Files before = TreeOf(tree);
+
+    const RunResult r = Execute(tree, root, {"-w", "target", "e", c.archiveArg}, plumbing);
+    ASSERT_NE(r.status, kHung) << "the run had to be killed";
+    EXPECT_EQ(r.out, "Extracting Pack/a.umod\n");
+    EXPECT_EQ(r.err, "Target file 'target/a.umod' is the archive itself\nFailed to extract archive '" + c.archiveArg +
+                         "'\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(TreeOf(tree), before);
+}
+
+std::vector<SpellingCase> SpellingCases() {
+    return {
+        {"AsStored", "target/a.umod", [](auto&, auto&) {}},
+        {"Symlink", "target/link.umod",
+         [](auto& tree, auto&) { ASSERT_EQ(symlink("a.umod", (tree / "target" / "link.umod").c_str()), 0); }},
+        {"SymlinkFromOutside", "link.umod",
+         [](auto& tree, auto&) { ASSERT_EQ(symlink("target/a.umod", (tree / "link.umod").c_str()), 0); }},
+        {"HardLink", "hard.umod",
+         [](auto& tree, auto&) {
+             ASSERT_EQ(link((tree / "target" / "a.umod").c_str(), (tree / "hard.umod").c_str()), 0);
+         }},
+        {"ProcSelfFd", "/proc/self/fd/3",
+         [](auto& tree, auto& plumbing) { plumbing.fd3Path = (tree / "target" / "a.umod").string(); }},
+        {"StandardInput", "/dev/stdin",
+         [](auto& tree, auto& plumbing) { plumbing.stdinPath = (tree / "target" / "a.umod").string(); }},
+    };
+}
+
+std::string SpellingName(const testing::TestParamInfo<SpellingCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Extract, XtrovaSpelling, testing::ValuesIn(SpellingCases()), SpellingName);
 
 }  // namespace
 
