@@ -49,9 +49,7 @@ std::int32_t ReadInt32(TFileStream& Stream) {
 }
 
 // Bytes between the stream's position and the end of a file of Size bytes.
-std::int64_t BytesLeft(TFileStream& Stream, std::int64_t Size) {
-    return Size - Stream.Position();
-}
+std::int64_t BytesLeft(TFileStream& Stream, std::int64_t Size) { return Size - Stream.Position(); }
 
 // A stored name must be a path below the folder it is extracted to.
 bool IsRelativePath(const String& Name) {
@@ -71,8 +69,10 @@ bool IsRelativePath(const String& Name) {
 void CheckEntry(const TUMODFileData& Entry) {
     if (!IsRelativePath(Entry.FileName))
         throw Exception("Stored name '" + Entry.FileName + "' is not a relative path");
-    if (Entry.Offset < 0) throw Exception("Stored file '" + Entry.FileName + "' has a negative offset");
-    if (Entry.Length < 0) throw Exception("Stored file '" + Entry.FileName + "' has a negative length");
+    if (Entry.Offset < 0)
+        throw Exception("Stored file '" + Entry.FileName + "' has a negative offset");
+    if (Entry.Length < 0)
+        throw Exception("Stored file '" + Entry.FileName + "' has a negative length");
 }
 
 // Writes one entry's data to Target, making its missing folders first. The

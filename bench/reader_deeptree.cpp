@@ -47,7 +47,8 @@ double Run(const fs::path& Work, const char* Name, int Entries, int Depth, bool 
 int main(int argc, char** argv) {
     const int Entries = argc > 1 ? std::atoi(argv[1]) : 200;
     const int Depth = argc > 2 ? std::atoi(argv[2]) : 2000;
-    std::string Templ = (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/deeptree.XXXXXX");
+    std::string Templ =
+        (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/deeptree.XXXXXX");
     if (!mkdtemp(Templ.data())) return 1;
     const fs::path Work = Templ;
     int Status = 0;

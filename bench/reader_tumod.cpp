@@ -47,7 +47,8 @@ umodtest::Archive ExtractArchive() {
     char Name[64];
     for (int I = 0; I < ExtractFiles; ++I) {
         std::snprintf(Name, sizeof Name, "Folder%02d\\small%05d.bin", I % ExtractFolders, I);
-        A.Add(Name, std::string(static_cast<std::size_t>(1 + (I * 37) % 1024), static_cast<char>('a' + I % 26)));
+        A.Add(Name, std::string(static_cast<std::size_t>(1 + (I * 37) % 1024),
+                                static_cast<char>('a' + I % 26)));
     }
     return A;
 }

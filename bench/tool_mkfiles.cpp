@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
     if (argc < 6 || argc > 7) {
-        std::fprintf(stderr, "usage: mkfiles <folder> <count> <subfolders> <min-size> <max-size> [seed]\n");
+        std::fprintf(stderr,
+                     "usage: mkfiles <folder> <count> <subfolders> <min-size> <max-size> [seed]\n");
         return 2;
     }
     const fs::path folder = argv[1];
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
         }
         const std::size_t start = static_cast<std::size_t>(next() % 4096);
         while (size > 0) {
-            const std::size_t n = size < block.size() - start ? static_cast<std::size_t>(size) : block.size() - start;
+            const std::size_t n =
+                size < block.size() - start ? static_cast<std::size_t>(size) : block.size() - start;
             if (std::fwrite(block.data() + start, 1, n, out) != n) {
                 std::perror(path.c_str());
                 return 1;

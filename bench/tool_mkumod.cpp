@@ -49,7 +49,8 @@ bool Pack(const fs::path& folder, const std::string& archive) {
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0; length += n)
             if (std::fwrite(buffer, 1, n, out) != n) return Fail("cannot write", archive);
         std::fclose(in);
-        stored.push_back({name, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(length)});
+        stored.push_back(
+            {name, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(length)});
         pos += length;
     }
 

@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     rusage usage{};
     if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return 2;
     clock_gettime(CLOCK_MONOTONIC, &t1);
-    const double seconds = static_cast<double>(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
-    std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    const double seconds =
+        static_cast<double>(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+    std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss,
+                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     return 0;
 }

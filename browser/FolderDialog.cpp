@@ -14,8 +14,7 @@ const char* const NoPath = "Kein Pfad!";
 
 // Places the browser horizontally centred and one third of the free height
 // from the top of the screen.
-void CentreWindow(HWND Wnd)
-{
+void CentreWindow(HWND Wnd) {
     RECT R;
     GetWindowRect(Wnd, &R);
     const int X = (GetSystemMetrics(SM_CXSCREEN) - (R.right - R.left)) / 2;
@@ -23,20 +22,20 @@ void CentreWindow(HWND Wnd)
     SetWindowPos(Wnd, nullptr, X, Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int BrowseCallback(HWND Wnd, UINT Msg, LPARAM lParam, LPARAM /*lpData*/)
-{
+int BrowseCallback(HWND Wnd, UINT Msg, LPARAM lParam, LPARAM /*lpData*/) {
     switch (Msg) {
-    case BFFM_INITIALIZED:
-        CentreWindow(Wnd);
-        break;
-    case BFFM_SELCHANGED: {
-        SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(lParam), PathBuffer);
-        const String Status = PathBuffer[0] != '\0' ? String(PathPrefix) + PathBuffer : String(NoPath);
-        SendMessageA(Wnd, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(Status.c_str()));
-        break;
-    }
-    default:
-        break;
+        case BFFM_INITIALIZED:
+            CentreWindow(Wnd);
+            break;
+        case BFFM_SELCHANGED: {
+            SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(lParam), PathBuffer);
+            const String Status =
+                PathBuffer[0] != '\0' ? String(PathPrefix) + PathBuffer : String(NoPath);
+            SendMessageA(Wnd, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(Status.c_str()));
+            break;
+        }
+        default:
+            break;
     }
     return 0;
 }
@@ -47,10 +46,8 @@ struct ItemListHolder {
     ItemListHolder() = default;
     ItemListHolder(const ItemListHolder&) = delete;
     ItemListHolder& operator=(const ItemListHolder&) = delete;
-    ~ItemListHolder()
-    {
-        if (List != nullptr)
-            CoTaskMemFree(List);
+    ~ItemListHolder() {
+        if (List != nullptr) CoTaskMemFree(List);
     }
 };
 
@@ -60,8 +57,7 @@ TFolderDialog::TFolderDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 TFolderDialog::~TFolderDialog() = default;
 
-bool TFolderDialog::Execute()
-{
+bool TFolderDialog::Execute() {
     // Left null when the drives folder cannot be located: the browser then
     // starts at the desktop.
     ItemListHolder Root;

@@ -34,7 +34,8 @@ const char* const ChangedTextEnglish =
     "The archive has changed, please open it again.";
 const char* const ChangedTextGerman =
     "Datei konnte nicht extrahiert werden.\r\n"
-    "Das Archiv wurde ver\xE4ndert, bitte \xF6" "ffnen Sie es erneut.";
+    "Das Archiv wurde ver\xE4ndert, bitte \xF6"
+    "ffnen Sie es erneut.";
 
 // The bitmap of the row drawn last; the text of every row is placed by its
 // size.
@@ -170,7 +171,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     ToolButton4 = new TToolButton(this);
     ToolButton4->Parent = ToolBar2;
     ToolButton4->ImageIndex = 1;
-    ToolButton4->Hint = "Vorhandenen Umod \xF6" "ffnen";
+    ToolButton4->Hint =
+        "Vorhandenen Umod \xF6"
+        "ffnen";
     ToolButton4->ShowHint = true;
     ToolButton4->OnClick = Method(this, &TForm1::ffnen1Click);
 
@@ -293,7 +296,9 @@ void TForm1::OpenArchive(const String& FileName) {
     ToolButton10->Enabled = true;
 }
 
-void TForm1::FormDropFiles(TObject*, const std::vector<String>& Files) { OpenArchive(Files.front()); }
+void TForm1::FormDropFiles(TObject*, const std::vector<String>& Files) {
+    OpenArchive(Files.front());
+}
 
 void TForm1::ListBox1Click(TObject*) {
     if (ListBox1->ItemIndex == -1) return;
@@ -320,8 +325,8 @@ void TForm1::Extract1Click(TObject*) {
                 const String Name = ListBox1->Items->Strings(i);
                 if (i >= UMOD->GetCount() || UMOD->GetFileName(i) != Name) {
                     const bool English = ErrorText == ErrorTextEnglish;
-                    Application->MessageBox(English ? ChangedTextEnglish : ChangedTextGerman, "Fehler",
-                                            MB_OK | MB_ICONERROR);
+                    Application->MessageBox(English ? ChangedTextEnglish : ChangedTextGerman,
+                                            "Fehler", MB_OK | MB_ICONERROR);
                     return;
                 }
                 UMOD->ExtractFile(i, Dest + "\\" + Name);
@@ -383,7 +388,9 @@ void TForm1::german() {
     ToolButton1->Caption = "&Datei";
     ToolButton2->Caption = "A&ktion";
     ToolButton6->Caption = "&Hilfe";
-    ToolButton4->Hint = "\xD6" "ffnet einen vorhandenen Umod";
+    ToolButton4->Hint =
+        "\xD6"
+        "ffnet einen vorhandenen Umod";
     ToolButton9->Hint = "Auswahl extrahieren";
     ToolButton10->Hint = "Alles extrahieren";
     SpeedButton1->Hint = "Legt den Zielordner fest";
@@ -396,7 +403,9 @@ void TForm1::german() {
     Hilfe1->Caption = "&Hilfe";
     Sprache1->Caption = "&Sprache...";
     ber1->Caption = "\xDC&ber...";
-    OpenDialog1->Title = "Umod \xF6" "ffnen...";
+    OpenDialog1->Title =
+        "Umod \xF6"
+        "ffnen...";
 }
 
 // ----------------------------------------------------- creation and closing
@@ -450,8 +459,8 @@ void TForm1::ListBox1DrawItem(TWinControl* Control, int Index, TRect Rect, TOwne
         const int W = B->Width(), H = B->Height();
         RowBitmap = B;
         const TColor Key = B->Canvas->Pixels(1, H - 1);
-        Canvas->BrushCopy(TRect{Rect.Left + 2, Rect.Top + 2, Rect.Left + 2 + W, Rect.Top + 2 + H}, B,
-                          TRect{0, 0, W, H}, Key);
+        Canvas->BrushCopy(TRect{Rect.Left + 2, Rect.Top + 2, Rect.Left + 2 + W, Rect.Top + 2 + H},
+                          B, TRect{0, 0, W, H}, Key);
     }
     // Without any bitmap drawn yet the text is centred in the row.
     TRect T = Rect;

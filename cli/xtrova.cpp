@@ -84,17 +84,20 @@ struct TUmodInfo {
 // the directory can fill - at most `fillable` entries, by what is left of the
 // file - are made present in one call instead of one fault per page; the rest
 // of a count the file cannot back costs nothing until it is touched.
-std::unique_ptr<TUmodEntry[], UnmapArray> AllocateEntries(std::uint32_t count, std::uint64_t fillable) {
+std::unique_ptr<TUmodEntry[], UnmapArray> AllocateEntries(std::uint32_t count,
+                                                          std::uint64_t fillable) {
     std::unique_ptr<TUmodEntry[], UnmapArray> entries;
     if (count == 0) return entries;
     static_assert(SIZE_MAX / sizeof(TUmodEntry) >= UINT32_MAX, "every count's size fits in size_t");
     const std::size_t bytes = count * sizeof(TUmodEntry);
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return entries;
-    entries = std::unique_ptr<TUmodEntry[], UnmapArray>(static_cast<TUmodEntry*>(p), UnmapArray{bytes});
+    entries =
+        std::unique_ptr<TUmodEntry[], UnmapArray>(static_cast<TUmodEntry*>(p), UnmapArray{bytes});
 
     const int err = errno;  // both hints may be refused; neither is a failure
-    const std::size_t used = (fillable < count ? static_cast<std::size_t>(fillable) : count) * sizeof(TUmodEntry);
+    const std::size_t used =
+        (fillable < count ? static_cast<std::size_t>(fillable) : count) * sizeof(TUmodEntry);
 #ifdef MADV_HUGEPAGE
     madvise(p, bytes, MADV_HUGEPAGE);
 #endif
@@ -177,7 +180,8 @@ bool DirRead(std::FILE* f, TUmodInfo& info) {
     if (!IndexRead(f, count)) return false;
     info.FileCount = static_cast<std::uint32_t>(count);
     const long left = fileSize - std::ftell(f);
-    info.Entries = AllocateEntries(info.FileCount, left > 0 ? static_cast<std::uint64_t>(left / kEntryMinBytes) : 0);
+    info.Entries = AllocateEntries(
+        info.FileCount, left > 0 ? static_cast<std::uint64_t>(left / kEntryMinBytes) : 0);
     if (!info.Entries && info.FileCount != 0) return false;
 
     for (std::uint32_t i = 0; i < info.FileCount; ++i) {
@@ -360,7 +364,8 @@ bool Selected(const TUmodEntry& e, const char* const* patterns, int patternCount
 bool Position(Extraction& x, const TUmodEntry& e, const char* shownName) {
     if (x.positionKnown && x.position == e.Offset) return true;
     if (std::fseek(x.archive, e.Offset, SEEK_SET) != 0) {
-        std::fprintf(stderr, "Failed to position at byte offset %d for file '%s'\n", e.Offset, shownName);
+        std::fprintf(stderr, "Failed to position at byte offset %d for file '%s'\n", e.Offset,
+                     shownName);
         return false;
     }
     x.positionKnown = true;
@@ -410,11 +415,13 @@ int OpenTarget(const Extraction& x) {
                 fd = -1;
             } else if (st.st_dev == x.archiveDev && st.st_ino == x.archiveIno) {
                 close(fd);
-                std::fprintf(stderr, "Target file '%s/%s' is the archive itself\n", x.targetDir, x.shownBase);
+                std::fprintf(stderr, "Target file '%s/%s' is the archive itself\n", x.targetDir,
+                             x.shownBase);
                 errno = 0;
                 return -1;
             } else if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
-                if ((st.st_size == 0 || ftruncate(fd, 0) == 0) && fcntl(fd, F_SETFL, 0) == 0) return fd;
+                if ((st.st_size == 0 || ftruncate(fd, 0) == 0) && fcntl(fd, F_SETFL, 0) == 0)
+                    return fd;
                 CloseKeepingErrno(fd);
                 fd = -1;
             } else {
@@ -428,7 +435,8 @@ int OpenTarget(const Extraction& x) {
         if (fd < 0 && (errno == ELOOP || errno == ENXIO) && unlink(x.target) == 0)
             fd = open(x.target, kWrite | O_EXCL, 0666);
     }
-    if (fd < 0) std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
+    if (fd < 0)
+        std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
     return fd;
 }
 
@@ -438,18 +446,19 @@ bool CopyEntry(Extraction& x, const TUmodEntry& e, int out, const char* shownNam
     static unsigned char buffer[kCopyChunk];
     std::uint32_t remaining = e.Length;
     while (remaining > 0) {
-        const std::uint32_t chunk = remaining < kCopyChunk ? remaining : static_cast<std::uint32_t>(kCopyChunk);
+        const std::uint32_t chunk =
+            remaining < kCopyChunk ? remaining : static_cast<std::uint32_t>(kCopyChunk);
         if (std::fread(buffer, 1, chunk, x.archive) != chunk) {
-            std::fprintf(stderr, "Failed to read %u bytes from '%s' for file '%s'\n", chunk, x.archivePath,
-                         shownName);
+            std::fprintf(stderr, "Failed to read %u bytes from '%s' for file '%s'\n", chunk,
+                         x.archivePath, shownName);
             return false;
         }
         x.position += chunk;
         for (std::size_t done = 0; done < chunk;) {
             const ssize_t w = write(out, buffer + done, chunk - done);
             if (w <= 0) {
-                std::fprintf(stderr, "Failed to write %u bytes to target file '%s/%s'\n", chunk, x.targetDir,
-                             x.shownBase);
+                std::fprintf(stderr, "Failed to write %u bytes to target file '%s/%s'\n", chunk,
+                             x.targetDir, x.shownBase);
                 return false;
             }
             done += static_cast<std::size_t>(w);
@@ -477,7 +486,8 @@ bool ExtractEntry(Extraction& x, const TUmodEntry& e) {
     return true;
 }
 
-bool ArchiveExtract(const char* archivePath, const char* const* patterns, int patternCount, const char* targetDir) {
+bool ArchiveExtract(const char* archivePath, const char* const* patterns, int patternCount,
+                    const char* targetDir) {
     static Extraction x;
     TUmodInfo info{};
     x.archive = ArchiveOpen(archivePath, info);
@@ -497,7 +507,8 @@ bool ArchiveExtract(const char* archivePath, const char* const* patterns, int pa
 
     bool ok = true;
     for (std::uint32_t i = 0; ok && i < info.FileCount; ++i)
-        if (Selected(info.Entries[i], patterns, patternCount)) ok = ExtractEntry(x, info.Entries[i]);
+        if (Selected(info.Entries[i], patterns, patternCount))
+            ok = ExtractEntry(x, info.Entries[i]);
 
     const int err = errno;
     std::fclose(x.archive);
@@ -544,24 +555,24 @@ int main(int argc, char** argv) {
             bool takesDir = false;
             for (const char* p = arg + 1; *p; ++p) {
                 switch (*p) {
-                case '?':
-                    Help();
-                    std::exit(0);
-                case '-':
-                    scanOptions = false;
-                    break;
-                case 'w':
-                    // An empty directory would make every target path start at
-                    // the root.
-                    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                        std::fprintf(stderr, "Missing <dir>\n");
+                    case '?':
+                        Help();
+                        std::exit(0);
+                    case '-':
+                        scanOptions = false;
+                        break;
+                    case 'w':
+                        // An empty directory would make every target path start at
+                        // the root.
+                        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                            std::fprintf(stderr, "Missing <dir>\n");
+                            return 1;
+                        }
+                        takesDir = true;
+                        break;
+                    default:
+                        std::fprintf(stderr, "Unknown option '%c'\n", *p);
                         return 1;
-                    }
-                    takesDir = true;
-                    break;
-                default:
-                    std::fprintf(stderr, "Unknown option '%c'\n", *p);
-                    return 1;
                 }
             }
             if (takesDir) targetDir = argv[++i];
@@ -589,16 +600,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     switch (command) {
-    case 'e':
-        if (ArchiveExtract(archivePath, patterns, patternCount, targetDir)) return 0;
-        std::fprintf(stderr, "Failed to extract archive '%s'\n", archivePath);
-        return FailureStatus();
-    case 'l':
-        if (ArchiveList(archivePath)) return 0;
-        std::fprintf(stderr, "Failed to list archive '%s'\n", archivePath);
-        return FailureStatus();
-    default:
-        std::fprintf(stderr, "Unknown command '%c'\n", command);
-        return 1;
+        case 'e':
+            if (ArchiveExtract(archivePath, patterns, patternCount, targetDir)) return 0;
+            std::fprintf(stderr, "Failed to extract archive '%s'\n", archivePath);
+            return FailureStatus();
+        case 'l':
+            if (ArchiveList(archivePath)) return 0;
+            std::fprintf(stderr, "Failed to list archive '%s'\n", archivePath);
+            return FailureStatus();
+        default:
+            std::fprintf(stderr, "Unknown command '%c'\n", command);
+            return 1;
     }
 }

@@ -46,7 +46,8 @@ struct Sandbox {
     Sandbox() {
         // On tmpfs where there is one: a disk file system makes every
         // truncation and removal wait for its journal.
-        std::string Templ = (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/fuzz_tumod.XXXXXX");
+        std::string Templ = (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
+                            std::string("/fuzz_tumod.XXXXXX");
         if (!mkdtemp(Templ.data())) std::abort();
         Sentinel = Templ;
         Archive = Sentinel / "input.umod";
@@ -66,7 +67,8 @@ struct Sandbox {
     // Everything below the sentinel except the scratch folder's contents.
     Tree Snapshot() const {
         Tree T;
-        for (auto It = fs::recursive_directory_iterator(Sentinel); It != fs::recursive_directory_iterator(); ++It) {
+        for (auto It = fs::recursive_directory_iterator(Sentinel);
+             It != fs::recursive_directory_iterator(); ++It) {
             const fs::path& P = It->path();
             const auto St = It->symlink_status();
             Node N{St.type(), {}, fs::last_write_time(P)};
@@ -91,11 +93,13 @@ struct Sandbox {
         const std::int32_t Count = Reader.GetCount();
         const unsigned Pick = Size ? Data[Size - 1] : 0;
         for (std::int32_t K = 0; K < 3 && K < Count; ++K) {
-            const String Name = Reader.GetFileName(static_cast<std::int32_t>((Pick + static_cast<unsigned>(K)) % static_cast<unsigned>(Count)));
+            const String Name = Reader.GetFileName(static_cast<std::int32_t>(
+                (Pick + static_cast<unsigned>(K)) % static_cast<unsigned>(Count)));
             const std::string Rel = ToSystemPath(Name);
             if (Rel.empty() || Rel.find('\0') != std::string::npos) continue;
             const fs::path At = fs::path(Scratch.string() + "/" + Rel).lexically_normal();
-            const auto [End, Rest] = std::mismatch(Scratch.begin(), Scratch.end(), At.begin(), At.end());
+            const auto [End, Rest] =
+                std::mismatch(Scratch.begin(), Scratch.end(), At.begin(), At.end());
             if (End != Scratch.end() || Rest == At.end()) continue;
             std::error_code Ec;
             fs::create_directories(At.parent_path(), Ec);
@@ -121,20 +125,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     TUMOD Reader;
     try {
         Reader.LoadFromFile(FromSystemPath(S.Archive.string()));
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     S.Plant(Reader, Data, Size);
     const Tree Before = S.Snapshot();
 
     try {
         Reader.ExtractAll(Folder);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     if (Reader.GetCount() > 0) {
         try {
             Reader.ExtractFile(Reader.GetCount() - 1, Folder + "\\one\\");
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
     }
 
     if (S.Snapshot() != Before) {

@@ -17,7 +17,9 @@
 // sanitizer's allocator must still return null on a huge request (the test
 // code and libFuzzer allocate too) rather than abort, and refusing anything
 // above 64 MiB keeps it from poisoning gigabytes.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=64"; }
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1:max_allocation_size_mb=64";
+}
 
 namespace {
 

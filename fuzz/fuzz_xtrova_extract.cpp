@@ -66,7 +66,8 @@ std::string ReadAll(const fs::path& p) {
 // permissions, and bytes or link text.
 std::map<std::string, std::string> Outside(const Tree& t) {
     std::map<std::string, std::string> seen;
-    for (auto it = fs::recursive_directory_iterator(t.root); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(t.root);
+         it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& p = it->path();
         if (p == t.scratch) {
             it.disable_recursion_pending();
@@ -94,21 +95,21 @@ void Plant(const Tree& t, const char* base, unsigned k) {
     if (base[0] == '\0' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return;
     const fs::path at = t.scratch / base;
     switch (k % 5) {
-    case 0:
-        (void)symlink(t.outsideFile.c_str(), at.c_str());
-        break;
-    case 1:
-        (void)link(t.outsideFile.c_str(), at.c_str());
-        break;
-    case 2:
-        (void)mkfifo(at.c_str(), 0666);
-        break;
-    case 3:
-        (void)link(t.archive.c_str(), at.c_str());
-        break;
-    default:
-        (void)symlink("../outdir", at.c_str());
-        break;
+        case 0:
+            (void)symlink(t.outsideFile.c_str(), at.c_str());
+            break;
+        case 1:
+            (void)link(t.outsideFile.c_str(), at.c_str());
+            break;
+        case 2:
+            (void)mkfifo(at.c_str(), 0666);
+            break;
+        case 3:
+            (void)link(t.archive.c_str(), at.c_str());
+            break;
+        default:
+            (void)symlink("../outdir", at.c_str());
+            break;
     }
 }
 
@@ -142,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ok = ArchiveExtract(t.archive.c_str(), nullptr, 0, t.scratch.c_str());
 
     if (Outside(t) != before) __builtin_trap();
-    if (ReadAll(t.archive) != std::string(reinterpret_cast<const char*>(data), size)) __builtin_trap();
+    if (ReadAll(t.archive) != std::string(reinterpret_cast<const char*>(data), size))
+        __builtin_trap();
     if (ok) {
         if (!loaded) __builtin_trap();
         // Each base name holds the last entry stored under it, as a plain
@@ -155,12 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [base, e] : last) {
             const fs::path at = t.scratch / base;
             struct stat st {};
-            if (lstat(at.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) __builtin_trap();
+            if (lstat(at.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+                __builtin_trap();
             if (static_cast<std::uint64_t>(st.st_size) != e->Length) __builtin_trap();
             if (e->Length == 0) continue;  // copies nothing, from any position
             const std::uint64_t from = static_cast<std::uint32_t>(e->Offset);
             if (from + e->Length > size) __builtin_trap();
-            if (ReadAll(at) != std::string(reinterpret_cast<const char*>(data) + from, e->Length)) __builtin_trap();
+            if (ReadAll(at) != std::string(reinterpret_cast<const char*>(data) + from, e->Length))
+                __builtin_trap();
         }
     }
     return 0;

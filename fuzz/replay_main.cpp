@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& p : inputs) {
         std::ifstream in(p, std::ios::binary);
-        std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
         LLVMFuzzerTestOneInput(data.data(), data.size());
     }
     std::printf("replayed %zu inputs\n", inputs.size());

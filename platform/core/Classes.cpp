@@ -89,7 +89,8 @@ int CreateFile(const char* Path, const FileId* Keep) {
         // and so do sockets and devices without a driver.
         if (errno == ENOENT) return NewFile(Path);
         struct stat L;
-        if (errno != EISDIR && lstat(Path, &L) == 0 && IsSpecial(L.st_mode)) return ReplaceFile(Path);
+        if (errno != EISDIR && lstat(Path, &L) == 0 && IsSpecial(L.st_mode))
+            return ReplaceFile(Path);
         return -1;
     }
     struct stat St;
@@ -101,7 +102,8 @@ int CreateFile(const char* Path, const FileId* Keep) {
     }
     // Emptied only once the lock is held, never while someone else has the
     // file open through this layer.
-    if (flock(Fd, LOCK_EX | LOCK_NB) != 0 || (St.st_size != 0 && ftruncate(Fd, 0) != 0)) return Drop(Fd);
+    if (flock(Fd, LOCK_EX | LOCK_NB) != 0 || (St.st_size != 0 && ftruncate(Fd, 0) != 0))
+        return Drop(Fd);
     return Fd;
 }
 
@@ -115,8 +117,8 @@ struct TFileStream::Impl {
     std::int64_t Pos = 0;
     std::unique_ptr<char[]> Buffer;  // made on the first small read
     std::size_t BufSize = ReadBufferSize;
-    std::int64_t BufStart = 0;       // file position of Buffer[0]
-    std::size_t BufLen = 0;          // valid bytes in Buffer
+    std::int64_t BufStart = 0;  // file position of Buffer[0]
+    std::size_t BufLen = 0;     // valid bytes in Buffer
 
     ~Impl() {
         if (Fd >= 0) close(Fd);
@@ -127,7 +129,8 @@ struct TFileStream::Impl {
     std::size_t ReadAt(char* Dst, std::size_t Count, std::int64_t Where) const {
         std::size_t Done = 0;
         while (Done < Count) {
-            const ssize_t N = pread(Fd, Dst + Done, Count - Done, static_cast<off_t>(Where + static_cast<std::int64_t>(Done)));
+            const ssize_t N = pread(Fd, Dst + Done, Count - Done,
+                                    static_cast<off_t>(Where + static_cast<std::int64_t>(Done)));
             if (N < 0 && errno == EINTR) continue;
             if (N <= 0) break;
             Done += static_cast<std::size_t>(N);
@@ -160,7 +163,8 @@ TFileStream::TFileStream(const String& FileName, std::uint16_t Mode, const TFile
         const int Lock = (Mode & fmShareMask) == fmShareExclusive ? LOCK_EX : LOCK_SH;
         struct stat St;
         // A folder is not a file that can be opened.
-        if (Fd >= 0 && (fstat(Fd, &St) != 0 || S_ISDIR(St.st_mode) || flock(Fd, Lock | LOCK_NB) != 0)) {
+        if (Fd >= 0 &&
+            (fstat(Fd, &St) != 0 || S_ISDIR(St.st_mode) || flock(Fd, Lock | LOCK_NB) != 0)) {
             close(Fd);
             Fd = -1;
         }
@@ -213,7 +217,8 @@ std::int32_t TFileStream::Write(const void* Buffer, std::int32_t Count) {
     std::size_t Done = 0;
     const std::size_t Want = static_cast<std::size_t>(Count);
     while (Done < Want) {
-        const ssize_t N = pwrite(F.Fd, Src + Done, Want - Done, static_cast<off_t>(F.Pos + static_cast<std::int64_t>(Done)));
+        const ssize_t N = pwrite(F.Fd, Src + Done, Want - Done,
+                                 static_cast<off_t>(F.Pos + static_cast<std::int64_t>(Done)));
         if (N < 0 && errno == EINTR) continue;
         if (N <= 0) break;
         Done += static_cast<std::size_t>(N);

@@ -45,8 +45,7 @@ struct IniText {
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
-std::string_view Trim(std::string_view S)
-{
+std::string_view Trim(std::string_view S) {
     while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);
     while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
     return S;
@@ -55,32 +54,35 @@ std::string_view Trim(std::string_view S)
 // Lower case of a Windows-1252 character: ASCII letters, the accented
 // letters of 0xC0-0xDE (except the multiplication sign) and the four pairs
 // in 0x80-0x9F.
-unsigned char FoldCase(unsigned char C)
-{
+unsigned char FoldCase(unsigned char C) {
     if (C >= 'A' && C <= 'Z') return static_cast<unsigned char>(C + 32);
     if (C >= 0xC0 && C <= 0xDE && C != 0xD7) return static_cast<unsigned char>(C + 32);
     switch (C) {
-    case 0x8A: return 0x9A;  // S with caron
-    case 0x8C: return 0x9C;  // OE
-    case 0x8E: return 0x9E;  // Z with caron
-    case 0x9F: return 0xFF;  // Y with diaeresis
-    default: return C;
+        case 0x8A:
+            return 0x9A;  // S with caron
+        case 0x8C:
+            return 0x9C;  // OE
+        case 0x8E:
+            return 0x9E;  // Z with caron
+        case 0x9F:
+            return 0xFF;  // Y with diaeresis
+        default:
+            return C;
     }
 }
 
-bool SameName(std::string_view A, std::string_view B)
-{
+bool SameName(std::string_view A, std::string_view B) {
     if (A.size() != B.size()) return false;
     for (std::size_t I = 0; I < A.size(); ++I)
-        if (FoldCase(static_cast<unsigned char>(A[I])) != FoldCase(static_cast<unsigned char>(B[I])))
+        if (FoldCase(static_cast<unsigned char>(A[I])) !=
+            FoldCase(static_cast<unsigned char>(B[I])))
             return false;
     return true;
 }
 
 // The whole file at the Linux path Path; nothing when it cannot be read,
 // with errno telling why.
-std::optional<std::string> LoadFile(const std::string& Path)
-{
+std::optional<std::string> LoadFile(const std::string& Path) {
     const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0) return std::nullopt;
     std::string Data;
@@ -103,8 +105,7 @@ std::optional<std::string> LoadFile(const std::string& Path)
 }
 
 // Splits at CR LF, LF or a lone CR.
-IniText SplitLines(std::string_view Data)
-{
+IniText SplitLines(std::string_view Data) {
     IniText Text;
     if (Data.substr(0, Utf8Bom.size()) == Utf8Bom) {
         Text.Utf8 = true;
@@ -113,8 +114,10 @@ IniText SplitLines(std::string_view Data)
     std::size_t Start = 0;
     for (std::size_t I = 0; I < Data.size(); ++I) {
         if (Data[I] != '\r' && Data[I] != '\n') continue;
-        const std::size_t EndLength = Data[I] == '\r' && I + 1 < Data.size() && Data[I + 1] == '\n' ? 2 : 1;
-        Text.Lines.push_back({std::string(Data.substr(Start, I - Start)), std::string(Data.substr(I, EndLength))});
+        const std::size_t EndLength =
+            Data[I] == '\r' && I + 1 < Data.size() && Data[I + 1] == '\n' ? 2 : 1;
+        Text.Lines.push_back(
+            {std::string(Data.substr(Start, I - Start)), std::string(Data.substr(I, EndLength))});
         if (Text.Lines.size() == 1) Text.NewLineEnd = Text.Lines.back().End;
         I += EndLength - 1;
         Start = I + 1;
@@ -123,8 +126,7 @@ IniText SplitLines(std::string_view Data)
     return Text;
 }
 
-std::string JoinLines(const IniText& Text)
-{
+std::string JoinLines(const IniText& Text) {
     std::string Data = Text.Utf8 ? std::string(Utf8Bom) : std::string();
     for (const IniLine& Line : Text.Lines) Data += Line.Text + Line.End;
     return Data;
@@ -139,15 +141,15 @@ struct ParsedLine {
     std::string_view Value;  // the entry's value, trimmed
 };
 
-ParsedLine ParseLine(std::string_view Line)
-{
+ParsedLine ParseLine(std::string_view Line) {
     ParsedLine P;
     const std::string_view T = Trim(Line);
     if (T.empty() || T.front() == ';') return P;
     if (T.front() == '[') {
         const std::size_t Close = T.find(']');
         P.Kind = LineKind::Section;
-        P.Name = Trim(T.substr(1, Close == std::string_view::npos ? std::string_view::npos : Close - 1));
+        P.Name =
+            Trim(T.substr(1, Close == std::string_view::npos ? std::string_view::npos : Close - 1));
         return P;
     }
     const std::size_t Eq = T.find('=');
@@ -166,8 +168,7 @@ struct Location {
     std::size_t LastInSection = 0;
 };
 
-Location Find(const IniText& Text, const String& Section, const String& Ident)
-{
+Location Find(const IniText& Text, const String& Section, const String& Ident) {
     // Names from the caller are Windows-1252; the file's names are compared
     // in Windows-1252 too.
     auto Decoded = [&Text](std::string_view S) -> std::string {
@@ -199,8 +200,7 @@ Location Find(const IniText& Text, const String& Section, const String& Ident)
 // Whole numbers: an optional sign, then decimal digits, or hexadecimal
 // digits after "$", "x", "X" or "0x"; the result must fit in 32 bits (eight
 // hexadecimal digits at most, taken as the bit pattern).
-std::optional<std::int32_t> ParseInteger(std::string_view S)
-{
+std::optional<std::int32_t> ParseInteger(std::string_view S) {
     while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
     bool Negative = false;
     if (!S.empty() && (S.front() == '+' || S.front() == '-')) {
@@ -222,10 +222,14 @@ std::optional<std::int32_t> ParseInteger(std::string_view S)
         if (S.size() > 8) return std::nullopt;
         for (const char C : S) {
             unsigned Digit;
-            if (C >= '0' && C <= '9') Digit = static_cast<unsigned>(C - '0');
-            else if (C >= 'a' && C <= 'f') Digit = static_cast<unsigned>(C - 'a' + 10);
-            else if (C >= 'A' && C <= 'F') Digit = static_cast<unsigned>(C - 'A' + 10);
-            else return std::nullopt;
+            if (C >= '0' && C <= '9')
+                Digit = static_cast<unsigned>(C - '0');
+            else if (C >= 'a' && C <= 'f')
+                Digit = static_cast<unsigned>(C - 'a' + 10);
+            else if (C >= 'A' && C <= 'F')
+                Digit = static_cast<unsigned>(C - 'A' + 10);
+            else
+                return std::nullopt;
             Magnitude = (Magnitude << 4) | Digit;
         }
         // The bit pattern is the number; a sign negates it in 32 bits.
@@ -244,22 +248,23 @@ std::optional<std::int32_t> ParseInteger(std::string_view S)
 }
 
 // Writes all of Data to Fd and syncs it; answers false when any step fails.
-bool WriteAll(int Fd, const std::string& Data)
-{
+bool WriteAll(int Fd, const std::string& Data) {
     std::size_t Done = 0;
     while (Done < Data.size()) {
         const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
-        if (N > 0) Done += static_cast<std::size_t>(N);
-        else if (N < 0 && errno == EINTR) continue;
-        else return false;
+        if (N > 0)
+            Done += static_cast<std::size_t>(N);
+        else if (N < 0 && errno == EINTR)
+            continue;
+        else
+            return false;
     }
     return ::fsync(Fd) == 0;
 }
 
 // Rewrites an existing file in place, as the profile functions do; for a
 // writable file in a folder where no new file can be made.
-bool RewriteInPlace(const std::string& Path, const std::string& Data)
-{
+bool RewriteInPlace(const std::string& Path, const std::string& Data) {
     const int Fd = ::open(Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (Fd < 0) return false;
     const bool Ok = WriteAll(Fd, Data);
@@ -269,8 +274,7 @@ bool RewriteInPlace(const std::string& Path, const std::string& Data)
 // Writes Data to a new file beside Path and renames it over Path, so that a
 // failure leaves Path as it was. Where the folder takes no new file, an
 // existing Path is rewritten in place instead. Answers false on failure.
-bool ReplaceFile(const std::string& Path, const std::string& Data)
-{
+bool ReplaceFile(const std::string& Path, const std::string& Data) {
     mode_t Mode = 0666;  // a new file gets the usual rights, less the umask
     bool KeepMode = false;
     struct stat St;
@@ -297,8 +301,7 @@ bool ReplaceFile(const std::string& Path, const std::string& Data)
 
 // ---- the per-user copy of a settings file beside an installed program
 
-std::string FolderOf(const std::string& Path)
-{
+std::string FolderOf(const std::string& Path) {
     const std::size_t Slash = Path.rfind('/');
     if (Slash == std::string::npos) return ".";
     return Slash == 0 ? "/" : Path.substr(0, Slash);
@@ -306,31 +309,27 @@ std::string FolderOf(const std::string& Path)
 
 std::string NameOf(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
 
-bool SameFolder(const std::string& A, const std::string& B)
-{
+bool SameFolder(const std::string& A, const std::string& B) {
     struct stat StA, StB;
     if (::stat(A.c_str(), &StA) == 0 && ::stat(B.c_str(), &StB) == 0)
         return StA.st_dev == StB.st_dev && StA.st_ino == StB.st_ino;
     return A == B;
 }
 
-bool MayWrite(const std::string& Path, int Mode)
-{
+bool MayWrite(const std::string& Path, int Mode) {
     return ::faccessat(AT_FDCWD, Path.c_str(), Mode, AT_EACCESS) == 0;
 }
 
 // Whether a write of Path can be done where it is: the folder takes the
 // replacement, or the file is there and can be rewritten in place (as
 // ReplaceFile does).
-bool FolderTakes(const std::string& Path)
-{
+bool FolderTakes(const std::string& Path) {
     return MayWrite(FolderOf(Path), W_OK | X_OK) || MayWrite(Path, W_OK);
 }
 
 // The user's configuration folder: $XDG_CONFIG_HOME, else $HOME/.config;
 // only absolute paths count. Empty when there is none.
-std::string ConfigHome()
-{
+std::string ConfigHome() {
     const char* Xdg = std::getenv("XDG_CONFIG_HOME");
     if (Xdg != nullptr && Xdg[0] == '/') return Xdg;
     const char* Home = std::getenv("HOME");
@@ -341,21 +340,21 @@ std::string ConfigHome()
 // Where the settings file Path of the program ProgramPath (both Linux paths)
 // is kept instead: the per-user copy when Path lies in the program's folder
 // and that folder does not take it; empty when Path stays where it is.
-std::string UserCopy(const std::string& Path, const std::string& ProgramPath)
-{
-    if (ProgramPath.empty() || !SameFolder(FolderOf(Path), FolderOf(ProgramPath)) || FolderTakes(Path))
+std::string UserCopy(const std::string& Path, const std::string& ProgramPath) {
+    if (ProgramPath.empty() || !SameFolder(FolderOf(Path), FolderOf(ProgramPath)) ||
+        FolderTakes(Path))
         return {};
     const std::string Home = ConfigHome();
     std::string Program = NameOf(ProgramPath);
-    if (const std::size_t Dot = Program.rfind('.'); Dot != std::string::npos && Dot > 0) Program.resize(Dot);
+    if (const std::size_t Dot = Program.rfind('.'); Dot != std::string::npos && Dot > 0)
+        Program.resize(Dot);
     if (Home.empty() || Program.empty()) return {};
     return Home + "/" + Program + "/" + NameOf(Path);
 }
 
 // Makes the missing folders of Dir, readable by the user alone as
 // configuration folders are. Failures are left to the write that follows.
-void MakeFolders(const std::string& Dir)
-{
+void MakeFolders(const std::string& Dir) {
     for (std::size_t End = Dir.find('/', 1);; End = Dir.find('/', End + 1)) {
         ::mkdir(Dir.substr(0, End).c_str(), 0700);
         if (End == std::string::npos) return;
@@ -367,12 +366,9 @@ void MakeFolders(const std::string& Dir)
 TIniFile::TIniFile(const String& FileName) : TIniFile(FileName, ProgramFileName()) {}
 
 TIniFile::TIniFile(const String& FileName, const String& ProgramFile)
-    : FFileName(FileName), FProgramFile(ProgramFile)
-{
-}
+    : FFileName(FileName), FProgramFile(ProgramFile) {}
 
-String TIniFile::ReadString(const String& Section, const String& Ident, const String& Default)
-{
+String TIniFile::ReadString(const String& Section, const String& Ident, const String& Default) {
     // The per-user copy when there is one, else the file itself.
     const std::string Path = ToSystemPath(FFileName);
     const std::string User = UserCopy(Path, ToSystemPath(FProgramFile));
@@ -394,16 +390,15 @@ String TIniFile::ReadString(const String& Section, const String& Ident, const St
     return Result;
 }
 
-std::int32_t TIniFile::ReadInteger(const String& Section, const String& Ident, std::int32_t Default)
-{
+std::int32_t TIniFile::ReadInteger(const String& Section, const String& Ident,
+                                   std::int32_t Default) {
     String Text = ReadString(Section, Ident, "");
     if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X'))
         Text.replace(0, 2, "$");
     return ParseInteger(Text).value_or(Default);
 }
 
-void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value)
-{
+void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
     const std::string Path = ToSystemPath(FFileName);
     const std::string User = UserCopy(Path, ToSystemPath(FProgramFile));
     const std::string& Target = User.empty() ? Path : User;
@@ -422,7 +417,9 @@ void TIniFile::WriteString(const String& Section, const String& Ident, const Str
         MakeFolders(FolderOf(User));
     }
 
-    auto Encoded = [&Text](const String& S) -> std::string { return Text.Utf8 ? AnsiToUtf8(S) : S; };
+    auto Encoded = [&Text](const String& S) -> std::string {
+        return Text.Utf8 ? AnsiToUtf8(S) : S;
+    };
     auto NewLine = [&Text](std::string Line) { return IniLine{std::move(Line), Text.NewLineEnd}; };
     const Location L = Find(Text, Section, Ident);
     if (L.Entry) {
@@ -436,7 +433,8 @@ void TIniFile::WriteString(const String& Section, const String& Ident, const Str
         Text.Lines.insert(Text.Lines.begin() + static_cast<std::ptrdiff_t>(L.LastInSection) + 1,
                           NewLine(Encoded(Ident) + "=" + Encoded(Value)));
     } else {
-        if (!Text.Lines.empty() && Text.Lines.back().End.empty()) Text.Lines.back().End = Text.NewLineEnd;
+        if (!Text.Lines.empty() && Text.Lines.back().End.empty())
+            Text.Lines.back().End = Text.NewLineEnd;
         Text.Lines.push_back(NewLine("[" + Encoded(Section) + "]"));
         Text.Lines.push_back(NewLine(Encoded(Ident) + "=" + Encoded(Value)));
     }
@@ -445,7 +443,6 @@ void TIniFile::WriteString(const String& Section, const String& Ident, const Str
         throw EIniFileException(FmtPath(SysConst::SIniFileWriteError, ShownName));
 }
 
-void TIniFile::WriteInteger(const String& Section, const String& Ident, std::int32_t Value)
-{
+void TIniFile::WriteInteger(const String& Section, const String& Ident, std::int32_t Value) {
     WriteString(Section, Ident, std::to_string(Value));
 }

@@ -19,13 +19,19 @@
 namespace SysConst {
 const char* const SReadError = "Stream-Read-Fehler";
 const char* const SWriteError = "Stream-Write-Fehler";
-const char* const SFOpenError = "Datei %s kann nicht ge\xF6" "ffnet werden";
+const char* const SFOpenError =
+    "Datei %s kann nicht ge\xF6"
+    "ffnet werden";
 const char* const SFCreateError = "Datei %s kann nicht erstellt werden";
-const char* const SRangeError = "Fehler bei Bereichspr\xFC" "fung";
+const char* const SRangeError =
+    "Fehler bei Bereichspr\xFC"
+    "fung";
 const char* const SOutOfMemory = "Zu wenig Arbeitsspeicher";
 const char* const SCannotCreateDir = "Das Verzeichnis kann nicht erstellt werden";
 const char* const SIniFileWriteError = "In %s kann nicht geschrieben werden";
-const char* const SListIndexError = "Listenindex \xFC" "berschreitet das Maximum (%d)";
+const char* const SListIndexError =
+    "Listenindex \xFC"
+    "berschreitet das Maximum (%d)";
 }  // namespace SysConst
 
 String FmtPath(const char* Format, const String& Arg) {
@@ -88,7 +94,8 @@ bool IsAscii(const std::string& S) {
 // converter refuses; OnInvalid appends its own replacement to Out and answers
 // how many input bytes it consumed (at least 1).
 template <typename Fallback>
-std::string Convert(iconv_t Handle, const std::string& In, std::size_t MaxGrowth, Fallback OnInvalid) {
+std::string Convert(iconv_t Handle, const std::string& In, std::size_t MaxGrowth,
+                    Fallback OnInvalid) {
     std::string Out;
     iconv(Handle, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
     std::vector<char> Buffer(In.size() * MaxGrowth + 8);
@@ -102,7 +109,8 @@ std::string Convert(iconv_t Handle, const std::string& In, std::size_t MaxGrowth
         if (Rc != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) continue;
         // EILSEQ or EINVAL (a sequence cut off at the end of the input).
-        const std::size_t Used = OnInvalid(reinterpret_cast<const unsigned char*>(Src), SrcLeft, Out);
+        const std::size_t Used =
+            OnInvalid(reinterpret_cast<const unsigned char*>(Src), SrcLeft, Out);
         Src += Used;
         SrcLeft -= Used;
         iconv(Handle, nullptr, nullptr, nullptr, nullptr);
@@ -114,9 +122,12 @@ std::string Convert(iconv_t Handle, const std::string& In, std::size_t MaxGrowth
 // hand allow; a stray byte counts as one.
 std::size_t Utf8SequenceLength(const unsigned char* P, std::size_t Left) {
     std::size_t Want = 1;
-    if (P[0] >= 0xF0 && P[0] <= 0xF4) Want = 4;
-    else if (P[0] >= 0xE0) Want = P[0] <= 0xEF ? 3 : 1;
-    else if (P[0] >= 0xC2) Want = 2;
+    if (P[0] >= 0xF0 && P[0] <= 0xF4)
+        Want = 4;
+    else if (P[0] >= 0xE0)
+        Want = P[0] <= 0xEF ? 3 : 1;
+    else if (P[0] >= 0xC2)
+        Want = 2;
     std::size_t N = 1;
     while (N < Want && N < Left && (P[N] & 0xC0) == 0x80) ++N;
     return N;
@@ -130,11 +141,13 @@ String ExtractFileName(const String& FileName) { return FileName.substr(SplitPoi
 
 void ForceDirectories(const String& Dir) {
     // A name cut short at a NUL byte would make a folder nobody asked for.
-    if (Dir.empty() || Dir.find('\0') != String::npos) throw EInOutError(SysConst::SCannotCreateDir);
+    if (Dir.empty() || Dir.find('\0') != String::npos)
+        throw EInOutError(SysConst::SCannotCreateDir);
     String Folders = Dir;
     if (Folders.back() == '\\') Folders.pop_back();
     struct stat St;
-    if (Folders.empty() || (stat(ToSystemPath(Folders).c_str(), &St) == 0 && S_ISDIR(St.st_mode))) return;
+    if (Folders.empty() || (stat(ToSystemPath(Folders).c_str(), &St) == 0 && S_ISDIR(St.st_mode)))
+        return;
     // The folders are the pieces between "\", made outermost first. Each is
     // looked up, or made, inside the one before it through that folder's
     // descriptor, so the work grows with the depth and not with its square:
@@ -159,7 +172,8 @@ void ForceDirectories(const String& Dir) {
         // like doubled separators, stay inside the folder before them.
         if (Start > 0) Piece.erase(0, Piece.find_first_not_of('/'));
         if (!Piece.empty()) {
-            int Child = Making ? -1 : openat(Parent, Piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            int Child =
+                Making ? -1 : openat(Parent, Piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (Child < 0 && (Making || errno == ENOENT)) {
                 Making = true;
                 if (mkdirat(Parent, Piece.c_str(), 0777) == 0 || errno == EEXIST)
@@ -180,27 +194,29 @@ std::string AnsiToUtf8(const String& S) {
     // The five bytes that Windows-1252 leaves undefined (81 8D 8F 90 9D) are
     // refused by iconv; Windows maps them to the control characters of the
     // same number, and so does this.
-    return Convert(AnsiToUtf8Handle(), S, 3, [](const unsigned char* P, std::size_t, std::string& Out) {
-        Out.push_back(static_cast<char>(0xC0 | (P[0] >> 6)));
-        Out.push_back(static_cast<char>(0x80 | (P[0] & 0x3F)));
-        return std::size_t{1};
-    });
+    return Convert(AnsiToUtf8Handle(), S, 3,
+                   [](const unsigned char* P, std::size_t, std::string& Out) {
+                       Out.push_back(static_cast<char>(0xC0 | (P[0] >> 6)));
+                       Out.push_back(static_cast<char>(0x80 | (P[0] & 0x3F)));
+                       return std::size_t{1};
+                   });
 }
 
 String Utf8ToAnsi(const std::string& S) {
     if (IsAscii(S)) return S;
-    return Convert(Utf8ToAnsiHandle(), S, 1, [](const unsigned char* P, std::size_t Left, std::string& Out) {
-        // U+0081, U+008D, U+008F, U+0090 and U+009D come back as their bytes.
-        if (Left >= 2 && P[0] == 0xC2) {
-            const unsigned char C = P[1];
-            if (C == 0x81 || C == 0x8D || C == 0x8F || C == 0x90 || C == 0x9D) {
-                Out.push_back(static_cast<char>(C));
-                return std::size_t{2};
-            }
-        }
-        Out.push_back('?');
-        return Utf8SequenceLength(P, Left);
-    });
+    return Convert(Utf8ToAnsiHandle(), S, 1,
+                   [](const unsigned char* P, std::size_t Left, std::string& Out) {
+                       // U+0081, U+008D, U+008F, U+0090 and U+009D come back as their bytes.
+                       if (Left >= 2 && P[0] == 0xC2) {
+                           const unsigned char C = P[1];
+                           if (C == 0x81 || C == 0x8D || C == 0x8F || C == 0x90 || C == 0x9D) {
+                               Out.push_back(static_cast<char>(C));
+                               return std::size_t{2};
+                           }
+                       }
+                       Out.push_back('?');
+                       return Utf8SequenceLength(P, Left);
+                   });
 }
 
 std::string ToSystemPath(const String& Path) {

@@ -25,23 +25,43 @@ private:
 };
 
 // The lower layers' own failures; their texts are German (Windows-1252).
-class EStreamError : public Exception { using Exception::Exception; };
-class EReadError : public EStreamError { using EStreamError::EStreamError; };    // "Stream-Read-Fehler"
-class EWriteError : public EStreamError { using EStreamError::EStreamError; };   // "Stream-Write-Fehler"
-class EFOpenError : public EStreamError { using EStreamError::EStreamError; };   // "Datei %s kann nicht geöffnet werden"
-class EFCreateError : public EStreamError { using EStreamError::EStreamError; }; // "Datei %s kann nicht erstellt werden"
-class ERangeError : public Exception { using Exception::Exception; };            // "Fehler bei Bereichsprüfung"
-class EOutOfMemory : public Exception { using Exception::Exception; };           // "Zu wenig Arbeitsspeicher"
-class EInOutError : public Exception { using Exception::Exception; };            // "Das Verzeichnis kann nicht erstellt werden"
-class EIniFileException : public Exception { using Exception::Exception; };      // "In %s kann nicht geschrieben werden"
-class EListError : public Exception { using Exception::Exception; };             // "Listenindex überschreitet das Maximum (%d)"
+class EStreamError : public Exception {
+    using Exception::Exception;
+};
+class EReadError : public EStreamError {
+    using EStreamError::EStreamError;
+};  // "Stream-Read-Fehler"
+class EWriteError : public EStreamError {
+    using EStreamError::EStreamError;
+};  // "Stream-Write-Fehler"
+class EFOpenError : public EStreamError {
+    using EStreamError::EStreamError;
+};  // "Datei %s kann nicht geöffnet werden"
+class EFCreateError : public EStreamError {
+    using EStreamError::EStreamError;
+};  // "Datei %s kann nicht erstellt werden"
+class ERangeError : public Exception {
+    using Exception::Exception;
+};  // "Fehler bei Bereichsprüfung"
+class EOutOfMemory : public Exception {
+    using Exception::Exception;
+};  // "Zu wenig Arbeitsspeicher"
+class EInOutError : public Exception {
+    using Exception::Exception;
+};  // "Das Verzeichnis kann nicht erstellt werden"
+class EIniFileException : public Exception {
+    using Exception::Exception;
+};  // "In %s kann nicht geschrieben werden"
+class EListError : public Exception {
+    using Exception::Exception;
+};  // "Listenindex überschreitet das Maximum (%d)"
 
 // The German texts above, as Windows-1252 strings.
 namespace SysConst {
 extern const char* const SReadError;
 extern const char* const SWriteError;
-extern const char* const SFOpenError;     // with one %s: the path as given
-extern const char* const SFCreateError;   // with one %s: the path as given
+extern const char* const SFOpenError;    // with one %s: the path as given
+extern const char* const SFCreateError;  // with one %s: the path as given
 extern const char* const SRangeError;
 extern const char* const SOutOfMemory;
 extern const char* const SCannotCreateDir;

@@ -8,13 +8,16 @@
 
 TSpeedButton::TSpeedButton(TComponent* AOwner)
     : TControl(AOwner, new TBridge<QToolButton>(this)),
-      Caption(FieldProperty(FCaption, [this] {
-          auto* B = static_cast<QToolButton*>(FWidget.data());
-          B->setText(ToQString(FCaption));
-          B->setToolButtonStyle(Glyph->Width() > 0 ? (FCaption.empty() ? Qt::ToolButtonIconOnly
-                                                                        : Qt::ToolButtonTextBesideIcon)
-                                                   : Qt::ToolButtonTextOnly);
-      })),
+      Caption(FieldProperty(FCaption,
+                            [this] {
+                                auto* B = static_cast<QToolButton*>(FWidget.data());
+                                B->setText(ToQString(FCaption));
+                                B->setToolButtonStyle(Glyph->Width() > 0
+                                                          ? (FCaption.empty()
+                                                                 ? Qt::ToolButtonIconOnly
+                                                                 : Qt::ToolButtonTextBesideIcon)
+                                                          : Qt::ToolButtonTextOnly);
+                            })),
       Flat([this] { return static_cast<QToolButton*>(FWidget.data())->autoRaise(); },
            [this](const bool& V) { static_cast<QToolButton*>(FWidget.data())->setAutoRaise(V); }) {
     auto* B = static_cast<QToolButton*>(FWidget.data());

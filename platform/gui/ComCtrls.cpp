@@ -57,13 +57,15 @@ void TToolButton::UpdateButton() {
     const bool ShowText = !Separator && FToolBar && FToolBar->Captions();
     // The text carries the access key even when only the picture shows.
     B->setText(Separator ? QString() : ToQString(FCaption));
-    B->setToolButtonStyle(ShowText ? (HasImage ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly)
-                                   : Qt::ToolButtonIconOnly);
+    B->setToolButtonStyle(ShowText
+                              ? (HasImage ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly)
+                              : Qt::ToolButtonIconOnly);
     if (FMenuItem) {
         B->setMenu(QtBridge::SubMenu(FMenuItem));
         B->setPopupMode(QToolButton::InstantPopup);
         // No drop-down arrow: the button stands in for a menu bar title.
-        B->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+        B->setStyleSheet(
+            QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     } else {
         B->setMenu(nullptr);
     }
@@ -109,9 +111,10 @@ void TToolBar::ArrangeButtons() {
 
 TTabSheet::TTabSheet(TComponent* AOwner)
     : TWinControl(AOwner, new TBridge<QWidget>(this)),
-      Caption(FieldProperty(FCaption, [this] {
-          if (FPageControl) FPageControl->PageCaptionChanged(this);
-      })),
+      Caption(FieldProperty(FCaption,
+                            [this] {
+                                if (FPageControl) FPageControl->PageCaptionChanged(this);
+                            })),
       PageControl([this] { return FPageControl; },
                   [this](TPageControl* const& P) {
                       FPageControl = P;
@@ -121,21 +124,27 @@ TTabSheet::TTabSheet(TComponent* AOwner)
 TPageControl::TPageControl(TComponent* AOwner)
     : TWinControl(AOwner, new TBridge<QTabWidget>(this)),
       HotTrack(FieldProperty(FHotTrack)),
-      TabHeight(FieldProperty(FTabHeight, [this] {
-          auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
-          Tabs->tabBar()->setStyleSheet(
-              FTabHeight > 0 ? QStringLiteral("QTabBar::tab { height: %1px; padding: 0 6px; }").arg(FTabHeight)
-                             : QString());
-      })),
+      TabHeight(FieldProperty(
+          FTabHeight,
+          [this] {
+              auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
+              Tabs->tabBar()->setStyleSheet(
+                  FTabHeight > 0 ? QStringLiteral("QTabBar::tab { height: %1px; padding: 0 6px; }")
+                                       .arg(FTabHeight)
+                                 : QString());
+          })),
       ActivePage(
           [this] {
               auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
               for (int I = 0; I < ControlCount(); ++I)
-                  if (QtBridge::Widget(Controls(I)) == Tabs->currentWidget()) return static_cast<TTabSheet*>(Controls(I));
+                  if (QtBridge::Widget(Controls(I)) == Tabs->currentWidget())
+                      return static_cast<TTabSheet*>(Controls(I));
               return static_cast<TTabSheet*>(nullptr);
           },
           [this](TTabSheet* const& Page) {
-              if (Page) static_cast<QTabWidget*>(FWidget.data())->setCurrentWidget(QtBridge::Widget(Page));
+              if (Page)
+                  static_cast<QTabWidget*>(FWidget.data())
+                      ->setCurrentWidget(QtBridge::Widget(Page));
           }) {}
 
 void TPageControl::AddPage(TTabSheet* Page) {
@@ -167,6 +176,6 @@ void TStatusBar::Paint(QPainter& Painter) {
     const QFont F = QtBridge::Font(*Font);
     Painter.setFont(F);
     Painter.setPen(ToQColor(Font->Color));
-    Painter.drawText(QRect(R.Left + 4, R.Top, R.Width() - 8, R.Height()), int(Qt::AlignLeft | Qt::AlignVCenter),
-                     ToQString(FSimpleText));
+    Painter.drawText(QRect(R.Left + 4, R.Top, R.Width() - 8, R.Height()),
+                     int(Qt::AlignLeft | Qt::AlignVCenter), ToQString(FSimpleText));
 }

@@ -37,16 +37,19 @@ TControl::TControl(TComponent* AOwner, QWidget* Widget)
             [this](const int& V) { SetBounds(FLeft, FTop, V, FHeight); }),
       Height([this] { return GetHeight(); },
              [this](const int& V) { SetBounds(FLeft, FTop, FWidth, V); }),
-      Align(FieldProperty(FAlign, [this] {
-          if (FParent) FParent->Realign();
-      })),
-      Enabled(FieldProperty(FEnabled, [this] {
-          if (FWidget) FWidget->setEnabled(FEnabled);
-      })),
-      Visible(FieldProperty(FVisible, [this] {
-          if (FWidget && FParent) FWidget->setVisible(FVisible);
-          if (FParent) FParent->Realign();
-      })),
+      Align(FieldProperty(FAlign,
+                          [this] {
+                              if (FParent) FParent->Realign();
+                          })),
+      Enabled(FieldProperty(FEnabled,
+                            [this] {
+                                if (FWidget) FWidget->setEnabled(FEnabled);
+                            })),
+      Visible(FieldProperty(FVisible,
+                            [this] {
+                                if (FWidget && FParent) FWidget->setVisible(FVisible);
+                                if (FParent) FParent->Realign();
+                            })),
       ShowHint(FieldProperty(FShowHint, [this] { UpdateHint(); })),
       Hint(FieldProperty(FHint, [this] { UpdateHint(); })),
       Color([this] { return FColor; },
@@ -55,9 +58,13 @@ TControl::TControl(TComponent* AOwner, QWidget* Widget)
                 FParentColor = false;
                 UpdateColor();
             }),
-      Cursor(FieldProperty(FCursor, [this] {
-          if (FWidget) FWidget->setCursor(FCursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
-      })),
+      Cursor(FieldProperty(FCursor,
+                           [this] {
+                               if (FWidget)
+                                   FWidget->setCursor(FCursor == crHandPoint
+                                                          ? Qt::PointingHandCursor
+                                                          : Qt::ArrowCursor);
+                           })),
       FWidget(Widget) {
     Font->OnChange = [this] {
         FParentFont = false;
@@ -109,8 +116,7 @@ void TControl::FontChanged() {
         FWidget->update();
     }
     if (auto* W = dynamic_cast<TWinControl*>(this))
-        for (int I = 0; I < W->ControlCount(); ++I)
-            W->Controls(I)->ParentFontChanged(*Font);
+        for (int I = 0; I < W->ControlCount(); ++I) W->Controls(I)->ParentFontChanged(*Font);
 }
 
 void TControl::ParentFontChanged(const TFont& ParentFont) {
@@ -173,27 +179,28 @@ void TWinControl::Realign() {
             if (C->FAlign != A || !C->FVisible) continue;
             TRect B;
             switch (A) {
-            case alTop:
-                B = Rect(R.Left, R.Top, R.Right, R.Top + C->FHeight);
-                R.Top = B.Bottom;
-                break;
-            case alBottom:
-                B = Rect(R.Left, R.Bottom - C->FHeight, R.Right, R.Bottom);
-                R.Bottom = B.Top;
-                break;
-            case alLeft:
-                B = Rect(R.Left, R.Top, R.Left + C->FWidth, R.Bottom);
-                R.Left = B.Right;
-                break;
-            case alRight:
-                B = Rect(R.Right - C->FWidth, R.Top, R.Right, R.Bottom);
-                R.Right = B.Left;
-                break;
-            default:
-                B = R;
-                break;
+                case alTop:
+                    B = Rect(R.Left, R.Top, R.Right, R.Top + C->FHeight);
+                    R.Top = B.Bottom;
+                    break;
+                case alBottom:
+                    B = Rect(R.Left, R.Bottom - C->FHeight, R.Right, R.Bottom);
+                    R.Bottom = B.Top;
+                    break;
+                case alLeft:
+                    B = Rect(R.Left, R.Top, R.Left + C->FWidth, R.Bottom);
+                    R.Left = B.Right;
+                    break;
+                case alRight:
+                    B = Rect(R.Right - C->FWidth, R.Top, R.Right, R.Bottom);
+                    R.Right = B.Left;
+                    break;
+                default:
+                    B = R;
+                    break;
             }
-            if (B.Left == C->FLeft && B.Top == C->FTop && B.Width() == C->FWidth && B.Height() == C->FHeight)
+            if (B.Left == C->FLeft && B.Top == C->FTop && B.Width() == C->FWidth &&
+                B.Height() == C->FHeight)
                 continue;
             C->FLeft = B.Left;
             C->FTop = B.Top;

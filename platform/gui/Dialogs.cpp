@@ -24,11 +24,20 @@ void ShowMessageBox(const String& Text, const String& Caption, TMsgDlgType Kind)
     }
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     switch (Kind) {
-    case mtError: Icon = QMessageBox::Critical; break;
-    case mtWarning: Icon = QMessageBox::Warning; break;
-    case mtInformation: Icon = QMessageBox::Information; break;
-    case mtConfirmation: Icon = QMessageBox::Question; break;
-    default: break;
+        case mtError:
+            Icon = QMessageBox::Critical;
+            break;
+        case mtWarning:
+            Icon = QMessageBox::Warning;
+            break;
+        case mtInformation:
+            Icon = QMessageBox::Information;
+            break;
+        case mtConfirmation:
+            Icon = QMessageBox::Question;
+            break;
+        default:
+            break;
     }
     QString Message = ToQString(Text);
     Message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -46,9 +55,11 @@ static QString QtFilter(const String& Filter) {
     const QStringList Parts = ToQString(Filter).split(QLatin1Char('|'));
     QStringList Result;
     for (int I = 0; I + 1 < Parts.size(); I += 2) {
-        const QString Desc = Parts[I], Patterns = QString(Parts[I + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        Result << (Desc.contains(QLatin1Char('(') + Patterns + QLatin1Char(')')) ? Desc
-                                                                               : Desc + " (" + Patterns + ")");
+        const QString Desc = Parts[I],
+                      Patterns = QString(Parts[I + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        Result << (Desc.contains(QLatin1Char('(') + Patterns + QLatin1Char(')'))
+                       ? Desc
+                       : Desc + " (" + Patterns + ")");
     }
     return Result.join(QLatin1String(";;"));
 }
@@ -58,7 +69,8 @@ bool TOpenDialog::Execute() {
     QFileDialog Dialog(nullptr, Title.empty() ? QString() : ToQString(Title));
     Dialog.setOption(QFileDialog::DontUseNativeDialog);
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    Dialog.setFileMode((Options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    Dialog.setFileMode((Options & ofFileMustExist) ? QFileDialog::ExistingFile
+                                                   : QFileDialog::AnyFile);
     Dialog.setNameFilter(QtFilter(Filter));
     Dialog.setDefaultSuffix(ToQString(DefaultExt));
     Dialog.setSizeGripEnabled(Options & ofEnableSizing);

@@ -35,34 +35,35 @@ void TPanel::Paint(QPainter& Painter) {
     const Qt::Alignment H = FAlignment == taLeftJustify    ? Qt::AlignLeft
                             : FAlignment == taRightJustify ? Qt::AlignRight
                                                            : Qt::AlignHCenter;
-    Painter.drawText(QRect(R.Left, R.Top, R.Width(), R.Height()), int(H | Qt::AlignVCenter | Qt::TextShowMnemonic),
-                     ToQString(FCaption));
+    Painter.drawText(QRect(R.Left, R.Top, R.Width(), R.Height()),
+                     int(H | Qt::AlignVCenter | Qt::TextShowMnemonic), ToQString(FCaption));
 }
 
 // ------------------------------------------------------------------- TBevel
 
 TBevel::TBevel(TComponent* AOwner)
-    : TControl(AOwner, new TBridge<QWidget>(this)), Shape(FieldProperty(FShape, [this] { FWidget->update(); })) {}
+    : TControl(AOwner, new TBridge<QWidget>(this)),
+      Shape(FieldProperty(FShape, [this] { FWidget->update(); })) {}
 
 void TBevel::Paint(QPainter& Painter) {
     const QColor Dark = ToQColor(clBtnShadow), Light = ToQColor(clBtnHighlight);
     const int W = FWidget->width(), H = FWidget->height();
     switch (FShape) {
-    case bsTopLine:
-        Painter.setPen(Dark);
-        Painter.drawLine(0, 0, W - 1, 0);
-        Painter.setPen(Light);
-        Painter.drawLine(0, 1, W - 1, 1);
-        break;
-    case bsLeftLine:
-        Painter.setPen(Dark);
-        Painter.drawLine(0, 0, 0, H - 1);
-        Painter.setPen(Light);
-        Painter.drawLine(1, 0, 1, H - 1);
-        break;
-    default:
-        DrawBevelRect(Painter, Rect(0, 0, W, H), true);
-        break;
+        case bsTopLine:
+            Painter.setPen(Dark);
+            Painter.drawLine(0, 0, W - 1, 0);
+            Painter.setPen(Light);
+            Painter.drawLine(0, 1, W - 1, 1);
+            break;
+        case bsLeftLine:
+            Painter.setPen(Dark);
+            Painter.drawLine(0, 0, 0, H - 1);
+            Painter.setPen(Light);
+            Painter.drawLine(1, 0, 1, H - 1);
+            break;
+        default:
+            DrawBevelRect(Painter, Rect(0, 0, W, H), true);
+            break;
     }
 }
 

@@ -9,12 +9,12 @@
 #include <QCommandLineParser>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QEventLoop>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include "Dialogs.h"
@@ -34,7 +34,9 @@ std::vector<String> LocalFiles(const QMimeData* Data) {
 
 class TFormWidget : public TBridge<QWidget> {
 public:
-    TFormWidget(TForm* Form) : TBridge<QWidget>(Form, nullptr, Qt::Window), FForm(Form) { setAcceptDrops(true); }
+    TFormWidget(TForm* Form) : TBridge<QWidget>(Form, nullptr, Qt::Window), FForm(Form) {
+        setAcceptDrops(true);
+    }
 
 protected:
     void closeEvent(QCloseEvent* E) override {
@@ -106,7 +108,8 @@ void RunPaintHandler(const std::function<void()>& Handler) {
         Handler();
     } catch (const std::exception&) {
         const std::exception_ptr Failure = std::current_exception();
-        QTimer::singleShot(0, [Failure] { RunHandler([Failure] { std::rethrow_exception(Failure); }); });
+        QTimer::singleShot(
+            0, [Failure] { RunHandler([Failure] { std::rethrow_exception(Failure); }); });
     }
 }
 
@@ -144,7 +147,9 @@ TForm::TForm(TComponent* AOwner)
                   }) {
     FWidget = new TFormWidget(this);
     FWidget->setAutoFillBackground(true);
-    Icon->OnChange = [this] { FWidget->setWindowIcon(QIcon(QPixmap::fromImage(QtBridge::Image(Icon)))); };
+    Icon->OnChange = [this] {
+        FWidget->setWindowIcon(QIcon(QPixmap::fromImage(QtBridge::Image(Icon))));
+    };
     UpdateColor();
     FontChanged();
     UpdateWindowFlags();
@@ -180,7 +185,8 @@ void TForm::UpdateWindowFlags() {
         F |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (FBorderIcons & biSystemMenu) F |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (FBorderIcons & biMinimize) F |= Qt::WindowMinimizeButtonHint;
-        if ((FBorderIcons & biMaximize) && FBorderStyle == bsSizeable) F |= Qt::WindowMaximizeButtonHint;
+        if ((FBorderIcons & biMaximize) && FBorderStyle == bsSizeable)
+            F |= Qt::WindowMaximizeButtonHint;
     }
     const bool WasVisible = FWidget->isVisible();
     FWidget->setWindowFlags(F);
@@ -269,10 +275,12 @@ bool TForm::CloseRequested() {
 // ------------------------------------------------------------- TApplication
 
 TApplication::TApplication(TComponent* AOwner)
-    : TComponent(AOwner), Title([this] { return FTitle; }, [this](const String& S) {
-          FTitle = S;
-          QCoreApplication::setApplicationName(ToQString(S));
-      }) {}
+    : TComponent(AOwner),
+      Title([this] { return FTitle; },
+            [this](const String& S) {
+                FTitle = S;
+                QCoreApplication::setApplicationName(ToQString(S));
+            }) {}
 
 TApplication::~TApplication() { Finalize(); }
 
@@ -290,16 +298,19 @@ void CheckCommandLine() {
     QStringList Args{QString::fromLatin1(GProgramName)};
     for (int I = 1; I <= ParamCount(); ++I) Args << ToQString(ParamStr(I));
     QCommandLineParser Parser;
-    Parser.setApplicationDescription(QStringLiteral("Browses umod archives and extracts their files."));
+    Parser.setApplicationDescription(
+        QStringLiteral("Browses umod archives and extracts their files."));
     // Qt's own options are not passed on to Qt, so its --help-all is not
     // offered.
-    const QCommandLineOption Help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
+    const QCommandLineOption Help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
     Parser.addOption(Help);
     const QCommandLineOption Version = Parser.addVersionOption();
-    Parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Umod archive to open."), QStringLiteral("[file]"));
+    Parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Umod archive to open."),
+                                 QStringLiteral("[file]"));
     // Without a Qt application yet, the usage line does not know the name.
-    const QString Usage =
-        Parser.helpText().replace(QStringLiteral("<executable_name>"), QString::fromLatin1(GProgramName));
+    const QString Usage = Parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                    QString::fromLatin1(GProgramName));
     if (!Parser.parse(Args)) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(Parser.errorText()), qPrintable(Usage));
         std::exit(1);
@@ -350,10 +361,17 @@ void TApplication::HandleException(const Exception& E) { ShowException(E); }
 int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
     TMsgDlgType Kind = mtCustom;
     switch (Flags & MB_ICONMASK) {
-    case MB_ICONERROR: Kind = mtError; break;
-    case MB_ICONWARNING: Kind = mtWarning; break;
-    case MB_ICONINFORMATION: Kind = mtInformation; break;
-    default: break;
+        case MB_ICONERROR:
+            Kind = mtError;
+            break;
+        case MB_ICONWARNING:
+            Kind = mtWarning;
+            break;
+        case MB_ICONINFORMATION:
+            Kind = mtInformation;
+            break;
+        default:
+            break;
     }
     ShowMessageBox(Text, Caption, Kind);
     return IDOK;

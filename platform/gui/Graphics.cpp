@@ -18,13 +18,27 @@ TColor ColorToRGB(TColor Color) {
     if ((Color & clSystemColor) == 0) return Color;
     QPalette::ColorRole Role = QPalette::Window;
     switch (Color) {
-    case clWindow: Role = QPalette::Base; break;
-    case clWindowText: Role = QPalette::WindowText; break;
-    case clHighlight: Role = QPalette::Highlight; break;
-    case clHighlightText: Role = QPalette::HighlightedText; break;
-    case clBtnShadow: Role = QPalette::Dark; break;
-    case clBtnHighlight: Role = QPalette::Light; break;
-    default: Role = QPalette::Window; break;  // clBtnFace and the rest
+        case clWindow:
+            Role = QPalette::Base;
+            break;
+        case clWindowText:
+            Role = QPalette::WindowText;
+            break;
+        case clHighlight:
+            Role = QPalette::Highlight;
+            break;
+        case clHighlightText:
+            Role = QPalette::HighlightedText;
+            break;
+        case clBtnShadow:
+            Role = QPalette::Dark;
+            break;
+        case clBtnHighlight:
+            Role = QPalette::Light;
+            break;
+        default:
+            Role = QPalette::Window;
+            break;  // clBtnFace and the rest
     }
     return FromQColor(QGuiApplication::palette().color(QPalette::Active, Role));
 }
@@ -95,7 +109,8 @@ void TCanvas::FillRect(const TRect& R) {
 
 void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
     if (!FPainter || !Bitmap) return;
-    QImage Piece = QtBridge::Image(Bitmap).copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
+    QImage Piece =
+        QtBridge::Image(Bitmap).copy(ToQRect(Source)).convertToFormat(QImage::Format_RGB32);
     const QRgb Key = ToQColor(Color).rgb();
     const QRgb Fill = ToQColor(Brush->Color).rgb();
     for (int Y = 0; Y < Piece.height(); ++Y) {
@@ -158,7 +173,8 @@ int TBitmap::Width() const { return FImage->width(); }
 int TBitmap::Height() const { return FImage->height(); }
 
 void TBitmap::SetImage(const QImage& Image) {
-    *FImage = Image.convertToFormat(Image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    *FImage = Image.convertToFormat(Image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                            : QImage::Format_RGB32);
     if (OnChange) OnChange();
 }
 

@@ -44,7 +44,9 @@ struct TRect {
     int Height() const { return Bottom - Top; }
 };
 
-inline TRect Rect(int Left, int Top, int Right, int Bottom) { return TRect{Left, Top, Right, Bottom}; }
+inline TRect Rect(int Left, int Top, int Right, int Bottom) {
+    return TRect{Left, Top, Right, Bottom};
+}
 
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
 using TFontStyles = int;  // a set of TFontStyle bits
@@ -151,5 +153,5 @@ private:
 
 class TPicture {
 public:
-        TOwned<TBitmap> Bitmap;
+    TOwned<TBitmap> Bitmap;
 };

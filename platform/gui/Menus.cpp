@@ -50,11 +50,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* E) override {
         const Qt::KeyboardModifiers Mods = E->modifiers() & ~Qt::KeypadModifier;
-        if (E->text().size() == 1 && (Mods == Qt::NoModifier || Mods == Qt::AltModifier || Mods == Qt::ShiftModifier)) {
+        if (E->text().size() == 1 &&
+            (Mods == Qt::NoModifier || Mods == Qt::AltModifier || Mods == Qt::ShiftModifier)) {
             const int Key = E->text().at(0).toUpper().unicode();
             std::vector<QAction*> Sharing;
             for (QAction* A : actions())
-                if (A->isVisible() && !A->isSeparator() && QKeySequence::mnemonic(A->text())[0].key() == Key)
+                if (A->isVisible() && !A->isSeparator() &&
+                    QKeySequence::mnemonic(A->text())[0].key() == Key)
                     Sharing.push_back(A);
             if (!Sharing.empty()) {
                 E->accept();
@@ -170,7 +172,10 @@ void TMenuItem::UpdateAction() {
 }
 
 TMainMenu::TMainMenu(TComponent* AOwner)
-    : TComponent(AOwner), Items(new TMenuItem(this)), Images([this] { return FImages; }, [this](TImageList* const& L) {
-          FImages = L;
-          Items->SetImages(L);
-      }) {}
+    : TComponent(AOwner),
+      Items(new TMenuItem(this)),
+      Images([this] { return FImages; },
+             [this](TImageList* const& L) {
+                 FImages = L;
+                 Items->SetImages(L);
+             }) {}

@@ -19,7 +19,7 @@ public:
 
     TProperty<String> Caption;  // "-" is a separator; "&" marks the access key
     TProperty<bool> Enabled;
-    TProperty<bool> Checked;    // a checked radio item unchecks its group
+    TProperty<bool> Checked;  // a checked radio item unchecks its group
     TProperty<bool> RadioItem;
     TProperty<int> GroupIndex;
     TProperty<int> ImageIndex;

@@ -12,13 +12,13 @@ namespace {
 
 // Mount points in the mount table escape blanks, tabs, newlines and
 // backslashes as three octal digits.
-std::string UnescapeMountField(const std::string& Field)
-{
+std::string UnescapeMountField(const std::string& Field) {
     std::string Out;
     for (std::size_t I = 0; I < Field.size(); ++I) {
         if (Field[I] == '\\' && I + 3 < Field.size()) {
             const std::string Digits = Field.substr(I + 1, 3);
-            if (std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '7'; })) {
+            if (std::all_of(Digits.begin(), Digits.end(),
+                            [](char C) { return C >= '0' && C <= '7'; })) {
                 Out += static_cast<char>(std::stoi(Digits, nullptr, 8));
                 I += 3;
                 continue;
@@ -29,19 +29,17 @@ std::string UnescapeMountField(const std::string& Field)
     return Out;
 }
 
-bool IsPseudoFileSystem(const std::string& Type)
-{
+bool IsPseudoFileSystem(const std::string& Type) {
     static const std::set<std::string> Pseudo = {
-        "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs",
-        "devpts", "devtmpfs", "efivarfs", "fusectl", "hugetlbfs", "mqueue", "nsfs",
-        "proc", "pstore", "rpc_pipefs", "securityfs", "selinuxfs", "sysfs", "tracefs",
+        "autofs", "binfmt_misc", "bpf",        "cgroup",     "cgroup2",   "configfs", "debugfs",
+        "devpts", "devtmpfs",    "efivarfs",   "fusectl",    "hugetlbfs", "mqueue",   "nsfs",
+        "proc",   "pstore",      "rpc_pipefs", "securityfs", "selinuxfs", "sysfs",    "tracefs",
     };
     return Pseudo.count(Type) != 0;
 }
 
 // The kernel's and the system's own trees, where nothing is extracted.
-bool IsSystemTree(const std::string& MountPoint)
-{
+bool IsSystemTree(const std::string& MountPoint) {
     for (const char* Top : {"/proc", "/sys", "/dev", "/run"}) {
         const std::size_t N = std::strlen(Top);
         if (MountPoint.compare(0, N, Top) == 0 && (MountPoint.size() == N || MountPoint[N] == '/'))
@@ -52,15 +50,13 @@ bool IsSystemTree(const std::string& MountPoint)
 
 }  // namespace
 
-std::vector<std::string> MountPoints(std::istream& Table)
-{
+std::vector<std::string> MountPoints(std::istream& Table) {
     std::set<std::string> Points;
     std::string Line;
     while (std::getline(Table, Line)) {
         std::istringstream Fields(Line);
         std::string Device, Point, Type;
-        if (!(Fields >> Device >> Point >> Type))
-            continue;
+        if (!(Fields >> Device >> Point >> Type)) continue;
         Point = UnescapeMountField(Point);
         if (Point.empty() || Point[0] != '/' || IsPseudoFileSystem(Type) || IsSystemTree(Point))
             continue;
@@ -70,8 +66,7 @@ std::vector<std::string> MountPoints(std::istream& Table)
     return std::vector<std::string>(Points.begin(), Points.end());
 }
 
-std::vector<std::string> MountedFileSystems()
-{
+std::vector<std::string> MountedFileSystems() {
     std::ifstream Table("/proc/self/mounts");
     return MountPoints(Table);
 }

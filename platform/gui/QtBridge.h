@@ -11,8 +11,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QString>
@@ -44,7 +44,8 @@ public:
     static QWidget* Widget(const TControl* Control) { return Control->FWidget; }
     static QWidget* ClientWidget(const TWinControl* Control) { return Control->ClientWidget(); }
     static QListWidget* View(const TListBox* List) { return List->View(); }
-    static void DrawRow(TListBox* List, QPainter& Painter, int Index, const TRect& R, TOwnerDrawState State) {
+    static void DrawRow(TListBox* List, QPainter& Painter, int Index, const TRect& R,
+                        TOwnerDrawState State) {
         List->DrawRow(Painter, Index, R, State);
     }
     static QAction* Action(const TMenuItem* Item) { return Item->Action(); }
@@ -74,7 +75,8 @@ template <class Base>
 class TBridge : public Base {
 public:
     template <class... A>
-    explicit TBridge(TControl* Control, A&&... Args) : Base(std::forward<A>(Args)...), FControl(Control) {
+    explicit TBridge(TControl* Control, A&&... Args)
+        : Base(std::forward<A>(Args)...), FControl(Control) {
         this->setMouseTracking(true);
     }
 
@@ -102,7 +104,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* E) override {
         Base::mouseReleaseEvent(E);
         E->accept();
-        if (E->button() == Qt::LeftButton) FControl->MouseReleased(this->rect().contains(E->position().toPoint()));
+        if (E->button() == Qt::LeftButton)
+            FControl->MouseReleased(this->rect().contains(E->position().toPoint()));
     }
     void resizeEvent(QResizeEvent* E) override {
         Base::resizeEvent(E);

@@ -6,18 +6,14 @@
 
 std::atomic<int> ShellImpl::LiveAllocations{0};
 
-void* CoTaskMemAlloc(std::size_t cb)
-{
+void* CoTaskMemAlloc(std::size_t cb) {
     void* P = std::malloc(cb == 0 ? 1 : cb);
-    if (P != nullptr)
-        ++ShellImpl::LiveAllocations;
+    if (P != nullptr) ++ShellImpl::LiveAllocations;
     return P;
 }
 
-void CoTaskMemFree(void* pv)
-{
-    if (pv == nullptr)
-        return;
+void CoTaskMemFree(void* pv) {
+    if (pv == nullptr) return;
     --ShellImpl::LiveAllocations;
     std::free(pv);
 }

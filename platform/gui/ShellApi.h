@@ -80,9 +80,9 @@ struct BROWSEINFOA {
     LPSTR pszDisplayName;    // MAX_PATH bytes: the chosen item's display name
     LPCSTR lpszTitle;        // Windows-1252 text above the tree; may be null
     UINT ulFlags;
-    BFFCALLBACK lpfn;        // may be null
-    LPARAM lParam;           // handed to lpfn
-    int iImage;              // not used
+    BFFCALLBACK lpfn;  // may be null
+    LPARAM lParam;     // handed to lpfn
+    int iImage;        // not used
 };
 
 inline constexpr UINT BIF_RETURNONLYFSDIRS = 0x0001;  // only items with a path can be confirmed
@@ -90,7 +90,8 @@ inline constexpr UINT BIF_STATUSTEXT = 0x0004;        // the browser has a statu
 
 // Callback messages.
 inline constexpr UINT BFFM_INITIALIZED = 1;  // the browser has been created, before it is shown
-inline constexpr UINT BFFM_SELCHANGED = 2;   // lParam: the newly selected item (the browser's own list)
+inline constexpr UINT BFFM_SELCHANGED =
+    2;  // lParam: the newly selected item (the browser's own list)
 
 // Messages to the browser.
 inline constexpr UINT WM_USER = 0x0400;

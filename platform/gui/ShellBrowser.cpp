@@ -16,10 +16,8 @@ std::function<void(HWND)> BrowserHook;
 
 namespace {
 
-void CopyDisplayName(const QTreeWidgetItem* Item, LPSTR Target)
-{
-    if (Target == nullptr)
-        return;
+void CopyDisplayName(const QTreeWidgetItem* Item, LPSTR Target) {
+    if (Target == nullptr) return;
     const String Name = Utf8ToAnsi(Item->text(0).toStdString());
     const std::size_t N = std::min(Name.size(), static_cast<std::size_t>(MAX_PATH - 1));
     std::memcpy(Target, Name.data(), N);
@@ -32,10 +30,8 @@ void CopyDisplayName(const QTreeWidgetItem* Item, LPSTR Target)
 
 using namespace ShellImpl;
 
-LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* lpbi)
-{
-    if (lpbi == nullptr || QGuiApplication::instance() == nullptr)
-        return nullptr;
+LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* lpbi) {
+    if (lpbi == nullptr || QGuiApplication::instance() == nullptr) return nullptr;
     BrowserDialog Dialog(*lpbi);
     Dialog.Start();
 
@@ -49,27 +45,21 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* lpbi)
         QTimer::singleShot(0, &Dialog, [&Dialog] {
             const auto Hook = BrowserHook;  // the hook may replace itself
             Hook(&Dialog.Handle);
-            if (Dialog.isVisible())
-                Dialog.reject();
+            if (Dialog.isVisible()) Dialog.reject();
         });
     }
-    if (Dialog.isVisible())
-        Loop.exec(QEventLoop::DialogExec);
+    if (Dialog.isVisible()) Loop.exec(QEventLoop::DialogExec);
     Dialog.hide();
 
-    if (Dialog.result() != QDialog::Accepted)
-        return nullptr;
+    if (Dialog.result() != QDialog::Accepted) return nullptr;
     QTreeWidgetItem* Chosen = Dialog.Tree->currentItem();
-    if (Chosen == nullptr)
-        return nullptr;
+    if (Chosen == nullptr) return nullptr;
     CopyDisplayName(Chosen, lpbi->pszDisplayName);
     return Dialog.ItemListOf(Chosen);
 }
 
-LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM /*wParam*/, LPARAM lParam)
-{
-    if (hWnd == nullptr || hWnd->Browser == nullptr)
-        return 0;
+LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM /*wParam*/, LPARAM lParam) {
+    if (hWnd == nullptr || hWnd->Browser == nullptr) return 0;
     if (Msg == BFFM_SETSTATUSTEXTA)
         hWnd->Browser->SetStatusText(reinterpret_cast<const char*>(lParam));
     return 0;

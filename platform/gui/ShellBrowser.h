@@ -42,11 +42,9 @@ public:
         : Handle{this, this},
           OnlyFileSystem((Info.ulFlags & BIF_RETURNONLYFSDIRS) != 0),
           Callback(Info.lpfn),
-          Data(Info.lParam)
-    {
+          Data(Info.lParam) {
         setWindowTitle(QStringLiteral("Ordner suchen"));
-        if (Info.lpszTitle != nullptr)
-            Title = Info.lpszTitle;
+        if (Info.lpszTitle != nullptr) Title = Info.lpszTitle;
 
         TitleLabel = new QLabel(QString::fromStdString(AnsiToUtf8(Title)), this);
         TitleLabel->setWordWrap(true);
@@ -81,37 +79,32 @@ public:
 
         connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
         connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-        connect(Tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* Item) { Fill(Item); });
+        connect(Tree, &QTreeWidget::itemExpanded, this,
+                [this](QTreeWidgetItem* Item) { Fill(Item); });
 
         FillTop(Info.pidlRoot);
     }
 
     // Tells the caller the browser exists, then selects the top item, as the
     // shell's own browser does before it is shown.
-    void Start()
-    {
-        if (Callback != nullptr)
-            Callback(&Handle, BFFM_INITIALIZED, 0, Data);
+    void Start() {
+        if (Callback != nullptr) Callback(&Handle, BFFM_INITIALIZED, 0, Data);
         connect(Tree, &QTreeWidget::currentItemChanged, this,
                 [this](QTreeWidgetItem* Current, QTreeWidgetItem*) { SelectionChanged(Current); });
         Tree->setCurrentItem(Tree->topLevelItem(0));
     }
 
-    LPITEMIDLIST ItemListOf(const QTreeWidgetItem* Item) const
-    {
+    LPITEMIDLIST ItemListOf(const QTreeWidgetItem* Item) const {
         return NewItemList(static_cast<ItemKind>(Item->data(0, KindRole).toUInt()),
                            Item->data(0, PathRole).toString().toStdString());
     }
 
-    QTreeWidgetItem* FindPath(const std::string& Path)
-    {
+    QTreeWidgetItem* FindPath(const std::string& Path) {
         QTreeWidgetItem* Item = Tree->topLevelItem(0);
-        if (Path.empty())
-            return Item;
+        if (Path.empty()) return Item;
         const std::string Target = QDir::cleanPath(QString::fromStdString(Path)).toStdString();
         while (Item != nullptr) {
-            if (Item->data(0, PathRole).toString().toStdString() == Target)
-                return Item;
+            if (Item->data(0, PathRole).toString().toStdString() == Target) return Item;
             Fill(Item);
             // The child whose path leads furthest towards the target; an item
             // without a path (the drives folder) only when none does.
@@ -121,12 +114,12 @@ public:
                 QTreeWidgetItem* Child = Item->child(I);
                 const std::string P = Child->data(0, PathRole).toString().toStdString();
                 if (P.empty()) {
-                    if (Next == nullptr)
-                        Next = Child;
+                    if (Next == nullptr) Next = Child;
                     continue;
                 }
                 const bool Leads = P == Target || P == "/" ||
-                                   (Target.compare(0, P.size(), P) == 0 && Target.size() > P.size() && Target[P.size()] == '/');
+                                   (Target.compare(0, P.size(), P) == 0 &&
+                                    Target.size() > P.size() && Target[P.size()] == '/');
                 if (Leads && P.size() + 1 > Best) {
                     Next = Child;
                     Best = P.size() + 1;
@@ -137,16 +130,14 @@ public:
         return nullptr;
     }
 
-    void Select(QTreeWidgetItem* Item)
-    {
+    void Select(QTreeWidgetItem* Item) {
         for (QTreeWidgetItem* P = Item->parent(); P != nullptr; P = P->parent())
             P->setExpanded(true);
         Tree->setCurrentItem(Item);
         Tree->scrollToItem(Item);
     }
 
-    void SetStatusText(const char* Text)
-    {
+    void SetStatusText(const char* Text) {
         Status = Text != nullptr ? Text : "";
         StatusLabel->setText(QString::fromStdString(AnsiToUtf8(Status)));
     }
@@ -161,17 +152,16 @@ public:
     QPushButton* CancelButton;
 
 private:
-    QMargins FrameMargins() const
-    {
+    QMargins FrameMargins() const {
         const QRect Outer = frameGeometry();
         const QRect Inner = geometry();
         return QMargins(Inner.left() - Outer.left(), Inner.top() - Outer.top(),
                         Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom());
     }
 
-    QTreeWidgetItem* NewItem(QTreeWidgetItem* Parent, const QString& Text, ItemKind Kind, const std::string& Path,
-                             QStyle::StandardPixmap Icon = QStyle::SP_DirIcon)
-    {
+    QTreeWidgetItem* NewItem(QTreeWidgetItem* Parent, const QString& Text, ItemKind Kind,
+                             const std::string& Path,
+                             QStyle::StandardPixmap Icon = QStyle::SP_DirIcon) {
         auto* Item = Parent != nullptr ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(Tree);
         Item->setText(0, Text);
         Item->setIcon(0, style()->standardIcon(Icon));
@@ -182,38 +172,43 @@ private:
         return Item;
     }
 
-    void FillTop(LPCITEMIDLIST Root)
-    {
+    void FillTop(LPCITEMIDLIST Root) {
         QTreeWidgetItem* Top;
         if (Root == nullptr)
-            Top = NewItem(nullptr, QStringLiteral("Desktop"), ItemKind::Desktop, DesktopPath(), QStyle::SP_DesktopIcon);
+            Top = NewItem(nullptr, QStringLiteral("Desktop"), ItemKind::Desktop, DesktopPath(),
+                          QStyle::SP_DesktopIcon);
         else if (Root->Kind == ItemKind::Drives)
-            Top = NewItem(nullptr, QStringLiteral("Arbeitsplatz"), ItemKind::Drives, std::string(), QStyle::SP_ComputerIcon);
+            Top = NewItem(nullptr, QStringLiteral("Arbeitsplatz"), ItemKind::Drives, std::string(),
+                          QStyle::SP_ComputerIcon);
         else {
             const std::string Path = ItemListPath(Root);
             const QString Name = QDir(QString::fromStdString(Path)).dirName();
-            Top = NewItem(nullptr, Name.isEmpty() ? QString::fromStdString(Path) : Name, Root->Kind, Path);
+            Top = NewItem(nullptr, Name.isEmpty() ? QString::fromStdString(Path) : Name, Root->Kind,
+                          Path);
         }
         Top->setExpanded(true);  // fills it
     }
 
-    void Fill(QTreeWidgetItem* Item)
-    {
-        if (Item->data(0, FilledRole).toBool())
-            return;
+    void Fill(QTreeWidgetItem* Item) {
+        if (Item->data(0, FilledRole).toBool()) return;
         Item->setData(0, FilledRole, true);
         const auto Kind = static_cast<ItemKind>(Item->data(0, KindRole).toUInt());
         if (Kind == ItemKind::Drives) {
             for (const std::string& Point : MountedFileSystems())
-                NewItem(Item, QString::fromStdString(Point), ItemKind::Folder, Point, QStyle::SP_DriveHDIcon);
+                NewItem(Item, QString::fromStdString(Point), ItemKind::Folder, Point,
+                        QStyle::SP_DriveHDIcon);
         } else {
             if (Kind == ItemKind::Desktop)
-                NewItem(Item, QStringLiteral("Arbeitsplatz"), ItemKind::Drives, std::string(), QStyle::SP_ComputerIcon);
+                NewItem(Item, QStringLiteral("Arbeitsplatz"), ItemKind::Drives, std::string(),
+                        QStyle::SP_ComputerIcon);
             const QString Path = Item->data(0, PathRole).toString();
             if (!Path.isEmpty()) {
-                const QStringList Names = QDir(Path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+                const QStringList Names = QDir(Path).entryList(QDir::Dirs | QDir::NoDotAndDotDot,
+                                                               QDir::Name | QDir::IgnoreCase);
                 for (const QString& Name : Names) {
-                    const QString Child = Path.endsWith(QLatin1Char('/')) ? Path + Name : Path + QLatin1Char('/') + Name;
+                    const QString Child = Path.endsWith(QLatin1Char('/'))
+                                              ? Path + Name
+                                              : Path + QLatin1Char('/') + Name;
                     NewItem(Item, Name, ItemKind::Folder, Child.toStdString());
                 }
             }
@@ -222,8 +217,7 @@ private:
             Item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
     }
 
-    void SelectionChanged(QTreeWidgetItem* Item)
-    {
+    void SelectionChanged(QTreeWidgetItem* Item) {
         if (Item == nullptr) {
             OkButton->setEnabled(!OnlyFileSystem);
             return;
@@ -231,12 +225,10 @@ private:
         String Ansi;
         const bool HasPath = AnsiPathOf(Item->data(0, PathRole).toString().toStdString(), Ansi);
         OkButton->setEnabled(HasPath || !OnlyFileSystem);
-        if (Callback == nullptr)
-            return;
+        if (Callback == nullptr) return;
         // The list belongs to the browser: the callback only borrows it.
         LPITEMIDLIST List = ItemListOf(Item);
-        if (List == nullptr)
-            return;
+        if (List == nullptr) return;
         Callback(&Handle, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(List), Data);
         CoTaskMemFree(List);
     }

@@ -11,35 +11,28 @@ namespace ShellImpl {
 
 bool SpecialFoldersMissing = false;
 
-LPITEMIDLIST NewItemList(ItemKind Kind, const std::string& Path)
-{
+LPITEMIDLIST NewItemList(ItemKind Kind, const std::string& Path) {
     auto* List = static_cast<ITEMIDLIST*>(CoTaskMemAlloc(sizeof(ITEMIDLIST) + Path.size() + 1));
-    if (List == nullptr)
-        return nullptr;
+    if (List == nullptr) return nullptr;
     List->Kind = Kind;
     List->PathLength = static_cast<std::uint32_t>(Path.size());
     std::memcpy(reinterpret_cast<char*>(List + 1), Path.c_str(), Path.size() + 1);
     return List;
 }
 
-std::string ItemListPath(LPCITEMIDLIST List)
-{
+std::string ItemListPath(LPCITEMIDLIST List) {
     return std::string(reinterpret_cast<const char*>(List + 1), List->PathLength);
 }
 
-bool AnsiPathOf(const std::string& Path, String& Ansi)
-{
-    if (Path.empty())
-        return false;
+bool AnsiPathOf(const std::string& Path, String& Ansi) {
+    if (Path.empty()) return false;
     Ansi = Utf8ToAnsi(Path);
     return Ansi.size() < static_cast<std::size_t>(MAX_PATH) && AnsiToUtf8(Ansi) == Path;
 }
 
-std::string DesktopPath()
-{
+std::string DesktopPath() {
     const QString Dir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (Dir.isEmpty() || !QDir(Dir).exists())
-        return std::string();
+    if (Dir.isEmpty() || !QDir(Dir).exists()) return std::string();
     return QDir::cleanPath(Dir).toStdString();
 }
 
@@ -47,25 +40,21 @@ std::string DesktopPath()
 
 using namespace ShellImpl;
 
-HRESULT SHGetSpecialFolderLocation(HWND /*hwndOwner*/, int csidl, LPITEMIDLIST* ppidl)
-{
+HRESULT SHGetSpecialFolderLocation(HWND /*hwndOwner*/, int csidl, LPITEMIDLIST* ppidl) {
     LPITEMIDLIST List;
-    if (SpecialFoldersMissing)
-        return E_INVALIDARG;
+    if (SpecialFoldersMissing) return E_INVALIDARG;
     if (csidl == CSIDL_DRIVES)
         List = NewItemList(ItemKind::Drives, std::string());
     else if (csidl == CSIDL_DESKTOP)
         List = NewItemList(ItemKind::Desktop, DesktopPath());
     else
         return E_INVALIDARG;
-    if (List == nullptr)
-        return E_OUTOFMEMORY;
+    if (List == nullptr) return E_OUTOFMEMORY;
     *ppidl = List;
     return S_OK;
 }
 
-BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath)
-{
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath) {
     String Ansi;
     if (pidl == nullptr || !AnsiPathOf(ItemListPath(pidl), Ansi)) {
         pszPath[0] = '\0';

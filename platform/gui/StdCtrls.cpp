@@ -37,7 +37,9 @@ protected:
 TEdit::TEdit(TComponent* AOwner)
     : TWinControl(AOwner, new TEditField(this)),
       Text([this] { return FromQString(static_cast<QLineEdit*>(FWidget.data())->text()); },
-           [this](const String& S) { static_cast<QLineEdit*>(FWidget.data())->setText(ToQString(S)); }) {
+           [this](const String& S) {
+               static_cast<QLineEdit*>(FWidget.data())->setText(ToQString(S));
+           }) {
     FColor = clWindow;
 }
 
@@ -45,10 +47,11 @@ TEdit::TEdit(TComponent* AOwner)
 
 TLabel::TLabel(TComponent* AOwner)
     : TControl(AOwner, new TBridge<QWidget>(this)),
-      Caption(FieldProperty(FCaption, [this] {
-          AdjustSize();
-          FWidget->update();
-      })),
+      Caption(FieldProperty(FCaption,
+                            [this] {
+                                AdjustSize();
+                                FWidget->update();
+                            })),
       AutoSize(FieldProperty(FAutoSize, [this] { AdjustSize(); })),
       Transparent(FieldProperty(FTransparent, [this] { FWidget->update(); })) {
     FClickOnRelease = true;
@@ -66,7 +69,8 @@ void TLabel::AdjustSize() {
 }
 
 void TLabel::Paint(QPainter& Painter) {
-    if (!FTransparent) Painter.fillRect(FWidget->rect(), ToQColor(FParent ? FParent->Color() : FColor));
+    if (!FTransparent)
+        Painter.fillRect(FWidget->rect(), ToQColor(FParent ? FParent->Color() : FColor));
     const QFont F = QtBridge::Font(*Font);
     Painter.setFont(F);
     Painter.setPen(ToQColor(Font->Color));
@@ -84,10 +88,12 @@ class TRowDelegate : public QStyledItemDelegate {
 public:
     TRowDelegate(TListBox* List, const int& ItemHeight)
         : QStyledItemDelegate(QtBridge::View(List)), FList(List), FItemHeight(ItemHeight) {}
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
         const QWidget* Viewport = QtBridge::View(FList)->viewport();
         // The row spans the whole client width.
-        const TRect R = Rect(0, Option.rect.top(), Viewport->width(), Option.rect.top() + FItemHeight);
+        const TRect R =
+            Rect(0, Option.rect.top(), Viewport->width(), Option.rect.top() + FItemHeight);
         TOwnerDrawState State = 0;
         if (Option.state & QStyle::State_Selected) State |= odSelected;
         if (Option.state & QStyle::State_HasFocus) State |= odFocused;
@@ -112,7 +118,8 @@ public:
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& Index,
                                                          const QEvent* Event) const override {
-        const QItemSelectionModel::SelectionFlags Flags = TBridge<QListWidget>::selectionCommand(Index, Event);
+        const QItemSelectionModel::SelectionFlags Flags =
+            TBridge<QListWidget>::selectionCommand(Index, Event);
         if (selectionMode() == SingleSelection && (Flags & QItemSelectionModel::Deselect))
             return QItemSelectionModel::NoUpdate;
         return Flags;
@@ -156,7 +163,8 @@ TListBox::TListBox(TComponent* AOwner)
 }
 
 TListBox::~TListBox() {
-    // The widget goes before the rows and the canvas: while it lives it can still call into the control.
+    // The widget goes before the rows and the canvas: while it lives it can still call into the
+    // control.
     delete FWidget.data();
 }
 

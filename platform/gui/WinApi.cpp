@@ -12,8 +12,8 @@ HWND GetDesktopWindow() {
     return reinterpret_cast<HWND>(&Desktop);
 }
 
-HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
-                        int nShowCmd) {
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
+                        LPCSTR lpDirectory, int nShowCmd) {
     (void)hwnd;
     (void)lpOperation;
     (void)lpParameters;
@@ -28,7 +28,8 @@ HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpP
     // When no program takes the address the call answers so and nothing is
     // reported: Qt's warning about it is kept off standard error, for this
     // call only.
-    const QtMessageHandler Previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const QtMessageHandler Previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const bool Done = QDesktopServices::openUrl(Url);
     qInstallMessageHandler(Previous);
     return reinterpret_cast<HINSTANCE>(std::intptr_t{Done ? 42 : 31});

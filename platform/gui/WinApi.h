@@ -14,5 +14,5 @@ HWND GetDesktopWindow();
 // its scheme such as "mailto:"). Operation null is the default verb. The
 // result tells nothing here: above 32 when the desktop took the request,
 // 31 (no program for it) otherwise.
-HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
-                        int nShowCmd);
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
+                        LPCSTR lpDirectory, int nShowCmd);

@@ -1,8 +1,8 @@
 // TUMOD on archives made by the test writer: loading, its failures and the
 // state they leave, and extraction of one entry or all of them.
-#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -42,11 +42,15 @@ protected:
 
     String Write(const Bytes& Data, const String& Name = "a.umod") const {
         // The writer hands an empty vector's null data pointer to fwrite.
-        if (Data.empty()) std::ofstream(Disk(Name), std::ios::binary | std::ios::trunc);
-        else umodtest::WriteFile(Disk(Name), Data);
+        if (Data.empty())
+            std::ofstream(Disk(Name), std::ios::binary | std::ios::trunc);
+        else
+            umodtest::WriteFile(Disk(Name), Data);
         return Program(Name);
     }
-    String Write(const Archive& A, const String& Name = "a.umod") const { return Write(A.Build(), Name); }
+    String Write(const Archive& A, const String& Name = "a.umod") const {
+        return Write(A.Build(), Name);
+    }
 
     std::string Get(const String& Rest) const {
         std::ifstream In(Disk(Rest), std::ios::binary);
@@ -60,8 +64,11 @@ protected:
     TUMOD U;
 };
 
-const std::string RangeError = "Error \"Fehler bei Bereichspr\xFC" "fung\" reading UMOD directory.";
-const std::string Truncated = "Error \"Directory runs past the end of the file\" reading UMOD directory.";
+const std::string RangeError =
+    "Error \"Fehler bei Bereichspr\xFC"
+    "fung\" reading UMOD directory.";
+const std::string Truncated =
+    "Error \"Directory runs past the end of the file\" reading UMOD directory.";
 
 Archive WithRawCount(Bytes Count) {
     Archive A = umodtest::WorkedExample();
@@ -85,7 +92,8 @@ TEST_F(Reader, ReadIndexDecodesEveryEncodingAndStopsAfterFiveBytes) {
         const String Path = Write(B(std::string(C.bytes) + "\xFF"), "index");
         TFileStream S(Path, fmOpenRead | fmShareDenyNone);
         EXPECT_EQ(U.ReadIndex(S), C.value) << testing::PrintToString(C.bytes);
-        EXPECT_EQ(S.Position(), static_cast<std::int32_t>(C.bytes.size())) << testing::PrintToString(C.bytes);
+        EXPECT_EQ(S.Position(), static_cast<std::int32_t>(C.bytes.size()))
+            << testing::PrintToString(C.bytes);
     }
 }
 
@@ -133,7 +141,13 @@ TEST_F(Reader, TrailerFailures) {
     BadSigVersion2.signature = 0x9FE3C5A4;
     Archive SizeOff = umodtest::WorkedExample();
     SizeOff.fileSize = 80;
-    struct Case { const char* Name; Bytes Data; std::string Message; std::uint32_t Signature; std::int32_t FileSize; };
+    struct Case {
+        const char* Name;
+        Bytes Data;
+        std::string Message;
+        std::uint32_t Signature;
+        std::int32_t FileSize;
+    };
     const Case Cases[] = {
         {"empty file", {}, "File is not an UMOD.", 0, 0},
         {"short file, no signature", B("0123456789"), "File is not an UMOD.", 0x33323130, 0x3938},
@@ -141,8 +155,10 @@ TEST_F(Reader, TrailerFailures) {
          "Unknown UMOD version.", 0x9FE3C5A3, 12},
         {"version 2", Version2.Build(), "Unknown UMOD version.", 0x9FE3C5A3, 81},
         {"version before size", Version2BadSize.Build(), "Unknown UMOD version.", 0x9FE3C5A3, 5},
-        {"signature before version", BadSigVersion2.Build(), "File is not an UMOD.", 0x9FE3C5A4, 81},
-        {"size one byte off", SizeOff.Build(), "UMOD file is corrupt (size does not match).", 0x9FE3C5A3, 80},
+        {"signature before version", BadSigVersion2.Build(), "File is not an UMOD.", 0x9FE3C5A4,
+         81},
+        {"size one byte off", SizeOff.Build(), "UMOD file is corrupt (size does not match).",
+         0x9FE3C5A3, 80},
     };
     for (const Case& C : Cases) {
         U.LoadFromFile(Write(umodtest::WorkedExample(), "good.umod"));
@@ -158,7 +174,9 @@ TEST_F(Reader, TrailerFailures) {
 TEST_F(Reader, MissingArchiveFailsUnwrappedAndResetsTheState) {
     U.LoadFromFile(Write(umodtest::WorkedExample()));
     const String Missing = Program("missing.umod");
-    EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Missing); }), "Datei " + Missing + " kann nicht ge\xF6" "ffnet werden");
+    EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Missing); }), "Datei " + Missing +
+                                                               " kann nicht ge\xF6"
+                                                               "ffnet werden");
     EXPECT_EQ(U.ArchivePath, Missing);
     EXPECT_EQ(U.GetCount(), 0);
     EXPECT_EQ(U.Trailer.Signature, 0u);
@@ -171,7 +189,11 @@ TEST_F(Reader, DirectoryFailuresBeforeSizing) {
     PastEnd.dirOffset = 81;
     Archive Negative = umodtest::WorkedExample();
     Negative.dirOffset = 0xFFFFFFF0u;
-    struct Case { const char* Name; Archive A; std::string Message; };
+    struct Case {
+        const char* Name;
+        Archive A;
+        std::string Message;
+    };
     const Case Cases[] = {
         {"count -1", WithRawCount(B("\x81")), RangeError},
         {"count -2147483648", WithRawCount(B("\x40\x80\x80\x80\x10")), RangeError},
@@ -222,7 +244,12 @@ TEST_F(Reader, EntryRunningPastTheEndFailsWithTheRecordsSized) {
 // read from the right place.
 TEST_F(Reader, NameLengths) {
     const std::string Long(299, 'n');
-    struct Case { const char* Name; Bytes Length; std::string Raw; std::string Expected; };
+    struct Case {
+        const char* Name;
+        Bytes Length;
+        std::string Raw;
+        std::string Expected;
+    };
     const Case Cases[] = {
         {"length 0", Index(0), "", ""},
         {"length 0, long form", B("\x40\x00"sv), "", ""},
@@ -310,12 +337,14 @@ TEST_F(Reader, DataPastTheEndFailsAndKeepsWhatWasCopied) {
     A.Add("big.bin", std::string(200000, 'b')).Add("after.txt", "x");
     A.entries[0].length = 300000;
     U.LoadFromFile(Write(A));
-    EXPECT_EQ(MessageOf([&] { U.ExtractFile(0, Program("one\\")); }), "Exception \"Stream-Read-Fehler\" extracting file.");
+    EXPECT_EQ(MessageOf([&] { U.ExtractFile(0, Program("one\\")); }),
+              "Exception \"Stream-Read-Fehler\" extracting file.");
     const std::string Kept = Get("one\\big.bin");
     EXPECT_GT(Kept.size(), 0u);
     EXPECT_LT(Kept.size(), 300000u);
     EXPECT_EQ(Kept, std::string(Kept.size(), 'b'));
-    EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("all")); }), "Exception \"Stream-Read-Fehler\" extracting files.");
+    EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("all")); }),
+              "Exception \"Stream-Read-Fehler\" extracting files.");
     EXPECT_TRUE(fs::exists(Disk("all\\big.bin")));
     EXPECT_FALSE(fs::exists(Disk("all\\after.txt")));
 }
@@ -323,17 +352,42 @@ TEST_F(Reader, DataPastTheEndFailsAndKeepsWhatWasCopied) {
 // ExtractAll stops at the first entry it cannot extract: the earlier ones
 // stay, the later ones are not attempted, nothing is made for the failing one.
 TEST_F(Reader, ExtractAllStopsAtTheFirstRefusedEntry) {
-    struct Case { const char* Name; std::string Stored; std::optional<std::uint32_t> Offset, Length; std::string Message; };
+    struct Case {
+        const char* Name;
+        std::string Stored;
+        std::optional<std::uint32_t> Offset, Length;
+        std::string Message;
+    };
     const Case Cases[] = {
         {"parent folder", "..\\x.ini", {}, {}, "Stored name '..\\x.ini' is not a relative path"},
-        {"parent inside", "sub\\..\\..\\x.ini", {}, {}, "Stored name 'sub\\..\\..\\x.ini' is not a relative path"},
-        {"parent with slash", "sub/../x.ini", {}, {}, "Stored name 'sub/../x.ini' is not a relative path"},
+        {"parent inside",
+         "sub\\..\\..\\x.ini",
+         {},
+         {},
+         "Stored name 'sub\\..\\..\\x.ini' is not a relative path"},
+        {"parent with slash",
+         "sub/../x.ini",
+         {},
+         {},
+         "Stored name 'sub/../x.ini' is not a relative path"},
         {"parent at the end", "sub\\..", {}, {}, "Stored name 'sub\\..' is not a relative path"},
         {"rooted", "\\etc\\x.ini", {}, {}, "Stored name '\\etc\\x.ini' is not a relative path"},
-        {"rooted with slash", "/etc/x.ini", {}, {}, "Stored name '/etc/x.ini' is not a relative path"},
+        {"rooted with slash",
+         "/etc/x.ini",
+         {},
+         {},
+         "Stored name '/etc/x.ini' is not a relative path"},
         {"drive", "C:x.ini", {}, {}, "Stored name 'C:x.ini' is not a relative path"},
-        {"negative offset", "sub\\neg.ini", 0x80000000u, {}, "Stored file 'sub\\neg.ini' has a negative offset"},
-        {"negative length", "sub\\neg.ini", {}, 0xFFFFFFFFu, "Stored file 'sub\\neg.ini' has a negative length"},
+        {"negative offset",
+         "sub\\neg.ini",
+         0x80000000u,
+         {},
+         "Stored file 'sub\\neg.ini' has a negative offset"},
+        {"negative length",
+         "sub\\neg.ini",
+         {},
+         0xFFFFFFFFu,
+         "Stored file 'sub\\neg.ini' has a negative length"},
     };
     fs::create_directories(Root / "in");
     for (const Case& C : Cases) {
@@ -344,14 +398,16 @@ TEST_F(Reader, ExtractAllStopsAtTheFirstRefusedEntry) {
         U.LoadFromFile(Write(A, "in\\a.umod"));
         const fs::path Out = Root / "in" / "out";
         fs::remove_all(Out);
-        EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("in\\out")); }), "Exception \"" + C.Message + "\" extracting files.")
+        EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("in\\out")); }),
+                  "Exception \"" + C.Message + "\" extracting files.")
             << C.Name;
         EXPECT_EQ(Get("in\\out\\a.txt"), "A") << C.Name;
         EXPECT_FALSE(fs::exists(Out / "c.txt")) << C.Name;
         EXPECT_FALSE(fs::exists(Out / "sub")) << C.Name;
         EXPECT_FALSE(fs::exists(Root / "in" / "x.ini")) << C.Name;
 
-        EXPECT_EQ(MessageOf([&] { U.ExtractFile(1, Program("in\\one\\")); }), "Exception \"" + C.Message + "\" extracting file.")
+        EXPECT_EQ(MessageOf([&] { U.ExtractFile(1, Program("in\\one\\")); }),
+                  "Exception \"" + C.Message + "\" extracting file.")
             << C.Name;
         EXPECT_FALSE(fs::exists(Root / "in" / "one")) << C.Name;
     }
@@ -371,7 +427,8 @@ TEST_F(Reader, EmptyStoredNameFailsCreatingTheFolderAsAFile) {
     A.Add("", "x");
     U.LoadFromFile(Write(A));
     EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-              "Exception \"Datei " + Program("out\\") + " kann nicht erstellt werden\" extracting files.");
+              "Exception \"Datei " + Program("out\\") +
+                  " kann nicht erstellt werden\" extracting files.");
 }
 
 TEST_F(Reader, SlashIsAnOrdinaryCharacterOfTheFilePart) {
@@ -379,7 +436,8 @@ TEST_F(Reader, SlashIsAnOrdinaryCharacterOfTheFilePart) {
     A.Add("a/b.txt", "slash");
     U.LoadFromFile(Write(A));
     EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-              "Exception \"Datei " + Program("out\\a/b.txt") + " kann nicht erstellt werden\" extracting files.");
+              "Exception \"Datei " + Program("out\\a/b.txt") +
+                  " kann nicht erstellt werden\" extracting files.");
     fs::create_directories(Root / "out" / "a");
     U.ExtractAll(Program("out"));
     EXPECT_EQ(Get("out\\a\\b.txt"), "slash");
@@ -390,7 +448,8 @@ TEST_F(Reader, NoFolderIsMadeForThePartInFrontOfASlash) {
     A.Add("a/b\\c.txt", "slash");
     U.LoadFromFile(Write(A));
     EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-              "Exception \"Datei " + Program("out\\a/b\\c.txt") + " kann nicht erstellt werden\" extracting files.");
+              "Exception \"Datei " + Program("out\\a/b\\c.txt") +
+                  " kann nicht erstellt werden\" extracting files.");
     EXPECT_TRUE(fs::is_directory(Root / "out"));
     EXPECT_FALSE(fs::exists(Root / "out" / "a"));
     fs::create_directories(Root / "out" / "a");
@@ -400,10 +459,15 @@ TEST_F(Reader, NoFolderIsMadeForThePartInFrontOfASlash) {
 
 TEST_F(Reader, StoredNamesReachTheFileSystemAsUtf8) {
     Archive A;
-    A.Add("\xC4rger\\\xDC" "bersicht \x80.txt", "umlauts");
+    A.Add(
+        "\xC4rger\\\xDC"
+        "bersicht \x80.txt",
+        "umlauts");
     U.LoadFromFile(Write(A));
     U.ExtractAll(Program("out"));
-    std::ifstream In(Root / "out" / "\xC3\x84rger" / "\xC3\x9C" "bersicht \xE2\x82\xAC.txt");
+    std::ifstream In(Root / "out" / "\xC3\x84rger" /
+                     "\xC3\x9C"
+                     "bersicht \xE2\x82\xAC.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "umlauts");
 }
 
@@ -412,7 +476,9 @@ TEST_F(Reader, ExtractionOpensTheArchiveAnewAndFailsUnwrappedWhenItIsGone) {
         const String Path = Write(A);
         U.LoadFromFile(Path);
         fs::remove(Disk("a.umod"));
-        const std::string Open = "Datei " + Path + " kann nicht ge\xF6" "ffnet werden";
+        const std::string Open = "Datei " + Path +
+                                 " kann nicht ge\xF6"
+                                 "ffnet werden";
         EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }), Open);
         if (U.GetCount() > 0) {
             EXPECT_EQ(MessageOf([&] { U.ExtractFile(0, Program("out\\")); }), Open);
@@ -449,11 +515,16 @@ TEST_F(Reader, EveryWayOutClosesTheFiles) {
 
 TEST_F(Reader, IndexOutsideTheListIsARangeError) {
     U.LoadFromFile(Write(umodtest::WorkedExample()));
-    const std::string Index2 = "Listenindex \xFC" "berschreitet das Maximum (2)";
+    const std::string Index2 =
+        "Listenindex \xFC"
+        "berschreitet das Maximum (2)";
     EXPECT_EQ(MessageOf([&] { U.GetFileName(2); }), Index2);
-    EXPECT_EQ(MessageOf([&] { U.GetFileName(-1); }), "Listenindex \xFC" "berschreitet das Maximum (-1)");
+    EXPECT_EQ(MessageOf([&] { U.GetFileName(-1); }),
+              "Listenindex \xFC"
+              "berschreitet das Maximum (-1)");
     EXPECT_THROW(U.GetFileName(2), EListError);
-    EXPECT_EQ(MessageOf([&] { U.ExtractFile(2, Program("out\\")); }), "Exception \"" + Index2 + "\" extracting file.");
+    EXPECT_EQ(MessageOf([&] { U.ExtractFile(2, Program("out\\")); }),
+              "Exception \"" + Index2 + "\" extracting file.");
     EXPECT_FALSE(fs::exists(Disk("out")));
 }
 
@@ -481,7 +552,11 @@ TEST_F(Reader, NulInAStoredFolderIsRefusedBeforeAnyFolderIsMade) {
 
 // Files of 2 GiB and more: the size is compared whole, never cut to 32 bits.
 TEST_F(Reader, FilesOf2GiBAndMoreFailTheSizeTest) {
-    struct Case { const char* Name; std::int64_t At; std::optional<std::uint32_t> FileSize; };
+    struct Case {
+        const char* Name;
+        std::int64_t At;
+        std::optional<std::uint32_t> FileSize;
+    };
     const Case Cases[] = {
         {"4 GiB and 81 bytes, trailer says 81", std::int64_t{1} << 32, {}},
         {"exactly 2 GiB, trailer says 2 GiB", (std::int64_t{1} << 31) - 81, 0x80000000u},
@@ -494,9 +569,11 @@ TEST_F(Reader, FilesOf2GiBAndMoreFailTheSizeTest) {
         const fs::path Big = Root / "big.umod";
         const int Fd = open(Big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(Fd, 0);
-        ASSERT_EQ(pwrite(Fd, Data.data(), Data.size(), C.At), static_cast<ssize_t>(Data.size())) << C.Name;
+        ASSERT_EQ(pwrite(Fd, Data.data(), Data.size(), C.At), static_cast<ssize_t>(Data.size()))
+            << C.Name;
         close(Fd);
-        EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Program("big.umod")); }), "UMOD file is corrupt (size does not match).")
+        EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Program("big.umod")); }),
+                  "UMOD file is corrupt (size does not match).")
             << C.Name;
         EXPECT_EQ(U.GetCount(), 0) << C.Name;
         fs::remove(Big);
@@ -512,7 +589,8 @@ using Snapshot = std::map<std::string, std::string>;
 
 Snapshot Take(const fs::path& Top, const fs::path& Skip = {}) {
     Snapshot S;
-    for (auto It = fs::recursive_directory_iterator(Top); It != fs::recursive_directory_iterator(); ++It) {
+    for (auto It = fs::recursive_directory_iterator(Top); It != fs::recursive_directory_iterator();
+         ++It) {
         const fs::path& P = It->path();
         if (P == Skip) {
             It.disable_recursion_pending();
@@ -537,7 +615,17 @@ struct Watchdog {
     ~Watchdog() { alarm(0); }
 };
 
-enum class Planted { Regular, SymlinkToFile, DanglingSymlink, SymlinkToFolder, HardLink, Fifo, Socket, Device, Folder };
+enum class Planted {
+    Regular,
+    SymlinkToFile,
+    DanglingSymlink,
+    SymlinkToFolder,
+    HardLink,
+    Fifo,
+    Socket,
+    Device,
+    Folder
+};
 
 struct HostileCase {
     const char* Name;
@@ -567,12 +655,21 @@ protected:
         switch (What) {
             case Planted::Regular:
                 std::ofstream(At) << "old contents, longer than the new";
-                fs::permissions(At, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+                fs::permissions(
+                    At, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
                 break;
-            case Planted::SymlinkToFile: fs::create_symlink(Root / "sentinel" / "file.txt", At); break;
-            case Planted::DanglingSymlink: fs::create_symlink(Root / "sentinel" / "made.txt", At); break;
-            case Planted::SymlinkToFolder: fs::create_directory_symlink(Root / "sentinel" / "dir", At); break;
-            case Planted::HardLink: fs::create_hard_link(Root / "sentinel" / "file.txt", At); break;
+            case Planted::SymlinkToFile:
+                fs::create_symlink(Root / "sentinel" / "file.txt", At);
+                break;
+            case Planted::DanglingSymlink:
+                fs::create_symlink(Root / "sentinel" / "made.txt", At);
+                break;
+            case Planted::SymlinkToFolder:
+                fs::create_directory_symlink(Root / "sentinel" / "dir", At);
+                break;
+            case Planted::HardLink:
+                fs::create_hard_link(Root / "sentinel" / "file.txt", At);
+                break;
             case Planted::Fifo:
                 if (mkfifo(At.c_str(), 0666) != 0) return "mkfifo: " + std::string(strerror(errno));
                 break;
@@ -582,7 +679,8 @@ protected:
                 Addr.sun_family = AF_UNIX;
                 if (At.string().size() >= sizeof Addr.sun_path) return "socket path too long";
                 std::strcpy(Addr.sun_path, At.c_str());
-                const bool Bound = S >= 0 && bind(S, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr) == 0;
+                const bool Bound =
+                    S >= 0 && bind(S, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr) == 0;
                 if (S >= 0) close(S);
                 if (!Bound) return "bind: " + std::string(strerror(errno));
                 break;
@@ -592,7 +690,9 @@ protected:
                 if (mknod(At.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
                     return "mknod is not allowed here: " + std::string(strerror(errno));
                 break;
-            case Planted::Folder: fs::create_directory(At); break;
+            case Planted::Folder:
+                fs::create_directory(At);
+                break;
         }
         return "";
     }
@@ -617,13 +717,15 @@ TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
         std::string Message;
         {
             Watchdog W;
-            Message = MessageOf([&] { All ? U.ExtractAll(Program("out")) : U.ExtractFile(0, Program("out\\")); });
+            Message = MessageOf(
+                [&] { All ? U.ExtractAll(Program("out")) : U.ExtractFile(0, Program("out\\")); });
         }
         EXPECT_EQ(Take(Root, Root / "out"), Outside);
         struct stat After;
         ASSERT_EQ(lstat(At.c_str(), &After), 0);
         if (C.What == Planted::Folder) {
-            EXPECT_EQ(Message, "Exception \"Datei " + Program("out\\x.txt") + " kann nicht erstellt werden\" extracting " +
+            EXPECT_EQ(Message, "Exception \"Datei " + Program("out\\x.txt") +
+                                   " kann nicht erstellt werden\" extracting " +
                                    (All ? "files." : "file."));
             EXPECT_TRUE(S_ISDIR(After.st_mode));
             continue;
@@ -640,15 +742,16 @@ TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Planted, HostileTarget,
-                         testing::Values(HostileCase{"RegularFile", Planted::Regular},
-                                         HostileCase{"SymlinkToAFileOutside", Planted::SymlinkToFile},
-                                         HostileCase{"DanglingSymlink", Planted::DanglingSymlink},
-                                         HostileCase{"SymlinkToAFolderOutside", Planted::SymlinkToFolder},
-                                         HostileCase{"HardLinkToAFileOutside", Planted::HardLink},
-                                         HostileCase{"Fifo", Planted::Fifo}, HostileCase{"Socket", Planted::Socket},
-                                         HostileCase{"Device", Planted::Device}, HostileCase{"Folder", Planted::Folder}),
-                         [](const testing::TestParamInfo<HostileCase>& I) { return std::string(I.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Planted, HostileTarget,
+    testing::Values(HostileCase{"RegularFile", Planted::Regular},
+                    HostileCase{"SymlinkToAFileOutside", Planted::SymlinkToFile},
+                    HostileCase{"DanglingSymlink", Planted::DanglingSymlink},
+                    HostileCase{"SymlinkToAFolderOutside", Planted::SymlinkToFolder},
+                    HostileCase{"HardLinkToAFileOutside", Planted::HardLink},
+                    HostileCase{"Fifo", Planted::Fifo}, HostileCase{"Socket", Planted::Socket},
+                    HostileCase{"Device", Planted::Device}, HostileCase{"Folder", Planted::Folder}),
+    [](const testing::TestParamInfo<HostileCase>& I) { return std::string(I.param.Name); });
 
 // The archive reached under another name: an entry whose target is the
 // archive's own file is refused and the archive keeps every byte.
@@ -657,7 +760,10 @@ TEST_F(Reader, TheArchiveUnderAnotherNameIsNeverATarget) {
     A.Add("first.txt", "1").Add("a.umod", "four").Add("last.txt", "3");
     const Bytes Data = A.Build();
     const std::string Original(Data.begin(), Data.end());
-    struct Case { const char* Name; String Open; };
+    struct Case {
+        const char* Name;
+        String Open;
+    };
     fs::create_directories(Root / "out");
     fs::create_directories(Root / "elsewhere");
     // The archive lies at out/a.umod, where its second entry goes.

@@ -22,19 +22,19 @@
 // exceptions from handlers reach its default error box as in the program.
 // The program gets a folder of its own for each run of the test program, so
 // that runs side by side never share a settings file.
-#define BROWSER_TEST_MAIN(TestClass)              \
-    int main(int argc, char** argv) {             \
-        QTemporaryDir ProgramFolder;              \
-        browsertest::PlaceProgramIn(ProgramFolder); \
-        Application->Initialize();                \
-        Application->Title = "Scrynex";           \
-        int Result = 0;                           \
-        {                                         \
-            TestClass Test;                       \
+#define BROWSER_TEST_MAIN(TestClass)                  \
+    int main(int argc, char** argv) {                 \
+        QTemporaryDir ProgramFolder;                  \
+        browsertest::PlaceProgramIn(ProgramFolder);   \
+        Application->Initialize();                    \
+        Application->Title = "Scrynex";               \
+        int Result = 0;                               \
+        {                                             \
+            TestClass Test;                           \
             Result = QTest::qExec(&Test, argc, argv); \
-        }                                         \
-        Application->Finalize();                  \
-        return Result;                            \
+        }                                             \
+        Application->Finalize();                      \
+        return Result;                                \
     }
 
 // QTest prints Windows-1252 strings as text.
@@ -114,7 +114,8 @@ public:
 };
 
 // Writes an archive with the given names; each file holds "data of <name>".
-inline QString MakeArchive(const QTemporaryDir& Dir, const QString& FileName, const std::vector<std::string>& Names) {
+inline QString MakeArchive(const QTemporaryDir& Dir, const QString& FileName,
+                           const std::vector<std::string>& Names) {
     umodtest::Archive A;
     for (const auto& N : Names) A.Add(N, "data of " + N);
     const QString Path = Dir.filePath(FileName);

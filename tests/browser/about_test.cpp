@@ -54,7 +54,8 @@ private slots:
         Form1->Top = main.y();
         QTest::qWait(10);
         if (expected.x() < 0)
-            expected = QPoint(Form1->Left + (Form1->Width - 241) / 2, Form1->Top + (Form1->Height - 173) / 2);
+            expected = QPoint(Form1->Left + (Form1->Width - 241) / 2,
+                              Form1->Top + (Form1->Height - 173) / 2);
         QPoint Seen;
         QCOMPARE(ShowAndPressOk([&] { Seen = QPoint(Form2->Left, Form2->Top); }), mrCancel);
         QCOMPARE(Seen, expected);
@@ -78,12 +79,14 @@ private slots:
             QCOMPARE(W->size(), QSize(241, 173));
             QCOMPARE(W->minimumSize(), W->maximumSize());
             const Qt::WindowFlags F = W->windowFlags();
-            QVERIFY(!(F & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                           Qt::WindowSystemMenuHint)));
+            QVERIFY(!(F & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
             QCOMPARE(W->windowTitle(), QString("About"));
             // Modal: the main window takes no input meanwhile.
             QCOMPARE(QApplication::activeModalWidget(), W);
-            QCOMPARE(static_cast<QToolButton*>(LayerTest::Handle(Form2->SpeedButton1))->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(
+                static_cast<QToolButton*>(LayerTest::Handle(Form2->SpeedButton1))->focusPolicy(),
+                Qt::NoFocus);
         });
         QVERIFY(!Form2->Showing());
     }
@@ -97,8 +100,8 @@ private slots:
             MoveTo(QPoint(110, 78));  // the name
             QCOMPARE(NameColour(), clRed);
             // Other labels, the lines and the button change nothing.
-            for (QPoint P : {QPoint(12, 78), QPoint(20, 14), QPoint(12, 110), QPoint(20, 124), QPoint(40, 96),
-                             QPoint(40, 136), QPoint(100, 150)}) {
+            for (QPoint P : {QPoint(12, 78), QPoint(20, 14), QPoint(12, 110), QPoint(20, 124),
+                             QPoint(40, 96), QPoint(40, 136), QPoint(100, 150)}) {
                 MoveTo(P);
                 QCOMPARE(NameColour(), clRed);
             }
@@ -136,7 +139,8 @@ private slots:
         S.Start();
         bool Shown = false;
         QTimer::singleShot(0, [&] {
-            Shown = Form2->Showing() && QApplication::activeModalWidget() == LayerTest::Handle(Form2);
+            Shown =
+                Form2->Showing() && QApplication::activeModalWidget() == LayerTest::Handle(Form2);
             QTest::mouseClick(LayerTest::Handle(Form2->SpeedButton1), Qt::LeftButton);
         });
         Form1->ber1->Click();
@@ -150,7 +154,9 @@ private slots:
         S.Start();
         UrlCatcher Catcher;
         QDesktopServices::setUrlHandler("mailto", &Catcher, "open");
-        ShowAndPressOk([] { QTest::mouseClick(LayerTest::Handle(Form2->Label5), Qt::LeftButton, {}, QPoint(5, 5)); });
+        ShowAndPressOk([] {
+            QTest::mouseClick(LayerTest::Handle(Form2->Label5), Qt::LeftButton, {}, QPoint(5, 5));
+        });
         QDesktopServices::unsetUrlHandler("mailto");
         QCOMPARE(Catcher.Urls, QList<QUrl>{QUrl("mailto:scrynex@example.org")});
     }

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Settings = "[Main]\r\nDestPath=/tmp/dest\r\nPosX=40\r\nPosY=30\r\nLang=English\r\n";
+const std::string Settings =
+    "[Main]\r\nDestPath=/tmp/dest\r\nPosX=40\r\nPosY=30\r\nLang=English\r\n";
 
 int Fail(const std::string& What) {
     std::fprintf(stderr, "FAIL: %s\n", What.c_str());
@@ -45,8 +46,8 @@ int StartServer(pid_t& Server) {
     if (Server == 0) {
         close(Fds[0]);
         const std::string Fd = std::to_string(Fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(Fds[1]);
@@ -64,20 +65,24 @@ bool MainWindowShows(const std::string& Display) {
     bool Found = false;
     if (!xcb_connection_has_error(X)) {
         const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(X)).data->root;
-        if (xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(X, xcb_query_tree(X, Root), nullptr)) {
+        if (xcb_query_tree_reply_t* Tree =
+                xcb_query_tree_reply(X, xcb_query_tree(X, Root), nullptr)) {
             const xcb_window_t* Children = xcb_query_tree_children(Tree);
             for (int I = 0; I < xcb_query_tree_children_length(Tree) && !Found; ++I) {
-                xcb_get_window_attributes_reply_t* A =
-                    xcb_get_window_attributes_reply(X, xcb_get_window_attributes(X, Children[I]), nullptr);
+                xcb_get_window_attributes_reply_t* A = xcb_get_window_attributes_reply(
+                    X, xcb_get_window_attributes(X, Children[I]), nullptr);
                 const bool Viewable = A && A->map_state == XCB_MAP_STATE_VIEWABLE;
                 std::free(A);
                 if (!Viewable) continue;
-                xcb_get_property_reply_t* P = xcb_get_property_reply(
-                    X, xcb_get_property(X, 0, Children[I], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-                    nullptr);
+                xcb_get_property_reply_t* P =
+                    xcb_get_property_reply(X,
+                                           xcb_get_property(X, 0, Children[I], XCB_ATOM_WM_NAME,
+                                                            XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                                           nullptr);
                 if (P) {
-                    const std::string Title(static_cast<const char*>(xcb_get_property_value(P)),
-                                            static_cast<std::size_t>(xcb_get_property_value_length(P)));
+                    const std::string Title(
+                        static_cast<const char*>(xcb_get_property_value(P)),
+                        static_cast<std::size_t>(xcb_get_property_value_length(P)));
                     Found = Title.rfind("Scrynex", 0) == 0;
                 }
                 std::free(P);
@@ -153,7 +158,8 @@ TOutcome Attempt(const fs::path& Copy, const fs::path& Folder) {
     if (WIFSIGNALED(Status))
         Failures += Fail("the program ended by signal " + std::to_string(WTERMSIG(Status)));
     if (ReadAll(Folder / "scrynex.ini") != Settings) Failures += Fail("the settings file changed");
-    if (Failures == 0) std::printf("display_gone_test: passed (exit status %d)\n", WEXITSTATUS(Status));
+    if (Failures == 0)
+        std::printf("display_gone_test: passed (exit status %d)\n", WEXITSTATUS(Status));
     return Failures == 0 ? Passed : Failed;
 }
 
@@ -176,7 +182,8 @@ int Run(const fs::path& Program, const fs::path& Folder) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: display_gone_test <scrynex program> <scratch parent folder>\n");
+        std::fprintf(stderr,
+                     "usage: display_gone_test <scrynex program> <scratch parent folder>\n");
         return 2;
     }
     std::string Template = (fs::path(argv[2]) / "display_gone.XXXXXX").string();

@@ -19,16 +19,14 @@ namespace {
 const String Title = "W\xE4hlen Sie einen Ordner aus ...";
 
 // Runs Execute with Answer standing in for the person at the browser.
-bool ExecuteWith(TFolderDialog& Dialog, std::function<void(HWND)> Answer)
-{
+bool ExecuteWith(TFolderDialog& Dialog, std::function<void(HWND)> Answer) {
     ShellTest::SetBrowserHook(std::move(Answer));
     const bool Result = Dialog.Execute();
     ShellTest::SetBrowserHook({});
     return Result;
 }
 
-std::function<void(HWND)> Choose(const std::string& Path)
-{
+std::function<void(HWND)> Choose(const std::string& Path) {
     return [Path](HWND Browser) {
         QVERIFY(ShellTest::SelectPath(Browser, Path));
         ShellTest::PressOk(Browser);
@@ -43,15 +41,13 @@ class FolderDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
+    void init() {
         QVERIFY(Scratch.isValid());
         Folder = QDir(Scratch.path()).filePath(QStringLiteral("Ziel")).toStdString();
         QVERIFY(QDir().mkpath(QString::fromStdString(Folder)));
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         ShellTest::SetBrowserHook({});
         ShellTest::SetScreenSize(0, 0);
         ShellTest::SetBrowserSize(0, 0);
@@ -62,8 +58,7 @@ private slots:
 
     // The folder button puts a confirmed folder into the destination field;
     // cancelling leaves the field alone.
-    void folderButton()
-    {
+    void folderButton() {
         Session S;
         S.Start();
         Form1->Edit1->Text = "D:\\Mods";
@@ -80,8 +75,7 @@ private slots:
 
     // The browser speaks German whatever the window speaks, and leaves the
     // main window usable: no owner, no modality.
-    void germanInEnglishMode()
-    {
+    void germanInEnglishMode() {
         Session S;
         S.Start();
         Form1->English1Click(Form1->English1);
@@ -102,8 +96,7 @@ private slots:
         QVERIFY(Ran);
     }
 
-    void confirmThenCancel()
-    {
+    void confirmThenCancel() {
         TFolderDialog Dialog(nullptr);
         QVERIFY(Dialog.Directory.empty());
 
@@ -120,17 +113,19 @@ private slots:
     }
 
     // The path comes back in the program's 8-bit code page.
-    void confirmFolderWithUmlaut()
-    {
-        const std::string Umlaut = Folder + "/Gr\xC3\xBC\xC3\x9F" "e";  // "Grüße" in UTF-8
+    void confirmFolderWithUmlaut() {
+        const std::string Umlaut = Folder +
+                                   "/Gr\xC3\xBC\xC3\x9F"
+                                   "e";  // "Grüße" in UTF-8
         QVERIFY(QDir().mkpath(QString::fromStdString(Umlaut)));
         TFolderDialog Dialog(nullptr);
         QVERIFY(ExecuteWith(Dialog, Choose(Umlaut)));
-        QCOMPARE(Dialog.Directory, Utf8ToAnsi(Folder) + "/Gr\xFC\xDF" "e");
+        QCOMPARE(Dialog.Directory, Utf8ToAnsi(Folder) +
+                                       "/Gr\xFC\xDF"
+                                       "e");
     }
 
-    void statusLineFollowsSelection()
-    {
+    void statusLineFollowsSelection() {
         TFolderDialog Dialog(nullptr);
         bool Ran = false;
         ExecuteWith(Dialog, [&](HWND Browser) {
@@ -159,11 +154,9 @@ private slots:
 
     // A folder whose path does not fit the shell's path length has no path
     // for the program: it cannot be confirmed.
-    void folderWithTooLongPath()
-    {
+    void folderWithTooLongPath() {
         std::string Deep = Folder;
-        while (Deep.size() < 300)
-            Deep += "/abcdefghijklmnopqrstuvwxyz";
+        while (Deep.size() < 300) Deep += "/abcdefghijklmnopqrstuvwxyz";
         QVERIFY(QDir().mkpath(QString::fromStdString(Deep)));
         TFolderDialog Dialog(nullptr);
         QVERIFY(!ExecuteWith(Dialog, [&](HWND Browser) {
@@ -178,8 +171,7 @@ private slots:
 
     // Without the drives folder the browser starts at the desktop, whose
     // folders can still be reached and confirmed.
-    void drivesFolderMissing()
-    {
+    void drivesFolderMissing() {
         ShellTest::SetSpecialFoldersMissing(true);
         TFolderDialog Dialog(nullptr);
         const bool Confirmed = ExecuteWith(Dialog, [&](HWND Browser) {
@@ -192,8 +184,7 @@ private slots:
         QCOMPARE(Dialog.Directory, Utf8ToAnsi(Folder));
     }
 
-    void centring_data()
-    {
+    void centring_data() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QPoint>("position");
@@ -204,8 +195,7 @@ private slots:
         QTest::newRow("taller") << QSize(1024, 768) << QSize(1024, 772) << QPoint(0, -1);
     }
 
-    void centring()
-    {
+    void centring() {
         QFETCH(QSize, screen);
         QFETCH(QSize, window);
         QFETCH(QPoint, position);
@@ -219,8 +209,7 @@ private slots:
     }
 
     // The drives folder stays with Execute while the browser is open.
-    void drivesFolderHeldWhileOpen()
-    {
+    void drivesFolderHeldWhileOpen() {
         TFolderDialog Dialog(nullptr);
         int Live = -1;
         ExecuteWith(Dialog, [&](HWND) { Live = ShellTest::LiveItemLists(); });

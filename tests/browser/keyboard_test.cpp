@@ -54,10 +54,10 @@ private slots:
         QTest::addColumn<int>("sharedKey");
         QTest::addColumn<int>("fileMenuKey");
         QTest::addColumn<int>("openKey");
-        QTest::newRow("English") << QByteArray("[Main]\r\nLang=English\r\n") << int(Qt::Key_C) << int(Qt::Key_E)
-                                 << int(Qt::Key_F) << int(Qt::Key_O);
-        QTest::newRow("German, first run") << QByteArray() << int(Qt::Key_K) << int(Qt::Key_A) << int(Qt::Key_D)
-                                           << int(Qt::Key_F);
+        QTest::newRow("English") << QByteArray("[Main]\r\nLang=English\r\n") << int(Qt::Key_C)
+                                 << int(Qt::Key_E) << int(Qt::Key_F) << int(Qt::Key_O);
+        QTest::newRow("German, first run")
+            << QByteArray() << int(Qt::Key_K) << int(Qt::Key_A) << int(Qt::Key_D) << int(Qt::Key_F);
     }
     void accessKeysCycleThroughSharedItems() {
         QFETCH(QByteArray, ini);
@@ -89,7 +89,8 @@ private slots:
         QVERIFY(S.Boxes.empty());
 
         // "Open" is alone with its key: the key chooses it.
-        WithMenu(Qt::Key(fileMenuKey), [&](QMenu* Menu) { QTest::keyClick(Menu, Qt::Key(openKey)); });
+        WithMenu(Qt::Key(fileMenuKey),
+                 [&](QMenu* Menu) { QTest::keyClick(Menu, Qt::Key(openKey)); });
         QCOMPARE(S.OpenDialogTitles.size(), size_t(2));
     }
 

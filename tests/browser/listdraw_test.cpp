@@ -61,16 +61,17 @@ private slots:
         // An icon whose corner differs from the key pixel right of it.
         QImage Icon(16, 16, QImage::Format_RGB32);
         Icon.fill(QColor(0, 0, 255));
-        Icon.setPixelColor(1, 15, QColor(0, 255, 0));   // the key
-        Icon.setPixelColor(5, 5, QColor(0, 255, 0));    // key colour inside
-        Icon.setPixelColor(0, 15, QColor(255, 0, 0));   // the corner keeps its colour
+        Icon.setPixelColor(1, 15, QColor(0, 255, 0));  // the key
+        Icon.setPixelColor(5, 5, QColor(0, 255, 0));   // key colour inside
+        Icon.setPixelColor(0, 15, QColor(255, 0, 0));  // the corner keeps its colour
         LayerTest::SetImage(Form1->Image1->Picture->Bitmap, Icon);
         S.Open(MakeArchive(Dir, "Pack.umod", {"HHH", "Hill.txt", "IIII"}));
         if (selected) Form1->ListBox1->ItemIndex = 1;
         const QImage I = GrabList();
         const QPalette P = LayerTest::View(Form1->ListBox1)->palette();
         const QColor Fill = selected ? P.color(QPalette::Active, QPalette::Highlight) : Gray;
-        const QColor TextColour = selected ? P.color(QPalette::Active, QPalette::HighlightedText) : P.color(QPalette::WindowText);
+        const QColor TextColour = selected ? P.color(QPalette::Active, QPalette::HighlightedText)
+                                           : P.color(QPalette::WindowText);
         const int Top = 20;  // row 1
 
         // The icon at (2, 2) of the row, its key pixels in the row colour.
@@ -88,7 +89,8 @@ private slots:
         // The name: from x = 22, three pixels below the row top at most.
         const std::vector<int> Cols = InkColumns(I, 18, 120, Top + 1, Top + 19, Fill);
         QVERIFY(!Cols.empty());
-        QVERIFY2(Cols.front() >= 22 && Cols.front() <= 23, qPrintable(QString::number(Cols.front())));
+        QVERIFY2(Cols.front() >= 22 && Cols.front() <= 23,
+                 qPrintable(QString::number(Cols.front())));
         const int h = QFontMetrics(LayerTest::Handle(Form1->ListBox1)->font()).height();
         const std::vector<int> Rows = InkRows(I, 22, 120, Top + 1, Top + 19, Fill);
         QVERIFY(!Rows.empty());
@@ -97,7 +99,8 @@ private slots:
         // The stems of "H" and "l" are drawn in the text colour itself.
         bool TextColourFound = false;
         for (int X = 22; X < 70; ++X)
-            for (int Y = Top + 3; Y < Top + 3 + h; ++Y) TextColourFound |= I.pixelColor(X, Y) == TextColour;
+            for (int Y = Top + 3; Y < Top + 3 + h; ++Y)
+                TextColourFound |= I.pixelColor(X, Y) == TextColour;
         QVERIFY(TextColourFound);
 
         // The other rows keep the list colour.
@@ -117,7 +120,9 @@ private slots:
         Form1->ListBox1->ItemIndex = 1;
         QTRY_VERIFY(LayerTest::View(Form1->ListBox1)->hasFocus());
         const QImage I = GrabList();
-        const QColor Fill = LayerTest::View(Form1->ListBox1)->palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor Fill = LayerTest::View(Form1->ListBox1)
+                                ->palette()
+                                .color(QPalette::Active, QPalette::Highlight);
         // Dots of the XOR rectangle along the row's edge, every other pixel.
         const QColor Dot(255 - Fill.red(), 255 - Fill.green(), 255 - Fill.blue());
         QCOMPARE(I.pixelColor(0, 20), Dot);

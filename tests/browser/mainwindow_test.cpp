@@ -18,45 +18,92 @@ namespace {
 
 // The seventeen texts the language methods set, in their order.
 std::vector<String> LanguageTexts(TForm1* F) {
-    return {F->ToolButton1->Caption, F->ToolButton2->Caption, F->ToolButton6->Caption, F->ToolButton4->Hint,
-            F->ToolButton9->Hint,    F->ToolButton10->Hint,   F->SpeedButton1->Hint,   F->TabSheet1->Caption,
-            F->Panel2->Caption,      F->ffnen1->Caption,      F->Beenden1->Caption,    F->Extract1->Caption,
-            F->ExtractAll1->Caption, F->Hilfe1->Caption,      F->Sprache1->Caption,    F->ber1->Caption,
-            F->OpenDialog1->Title};
+    return {F->ToolButton1->Caption, F->ToolButton2->Caption, F->ToolButton6->Caption,
+            F->ToolButton4->Hint,    F->ToolButton9->Hint,    F->ToolButton10->Hint,
+            F->SpeedButton1->Hint,   F->TabSheet1->Caption,   F->Panel2->Caption,
+            F->ffnen1->Caption,      F->Beenden1->Caption,    F->Extract1->Caption,
+            F->ExtractAll1->Caption, F->Hilfe1->Caption,      F->Sprache1->Caption,
+            F->ber1->Caption,        F->OpenDialog1->Title};
 }
 
-const std::vector<String> FormTexts = {
-    "&Datei", "A&ktion", "&Hilfe", "Vorhandenen Umod \xF6" "ffnen", "Auswahl extrahieren", "Alles extrahieren",
-    "Zielordner festlegen", "Dateien", " Ziel:", "\xD6&ffnen...", "&Beenden", "&Auswahl extrahieren",
-    "&Alles extrahieren", "&Hilfe", "S&prache...", "\xDC&ber...", ""};
-const std::vector<String> GermanTexts = {
-    "&Datei", "A&ktion", "&Hilfe", "\xD6" "ffnet einen vorhandenen Umod", "Auswahl extrahieren", "Alles extrahieren",
-    "Legt den Zielordner fest", " Dateien", " Ziel:", "\xD6&ffnen...", "&Beenden", "Aus&wahl extrahieren",
-    "&Alles extrahieren", "&Hilfe", "&Sprache...", "\xDC&ber...", "Umod \xF6" "ffnen..."};
-const std::vector<String> EnglishTexts = {
-    "&File", "A&ction", "&Help", "Open an existing Umod", "Extract selection", "Extract all",
-    "Choose a destination folder", " Files", " Dest:", "&Open...", "E&xit", "&Extract selection", "&Extract all",
-    "&Help", "&Language...", "&About...", "Open an Umod..."};
+const std::vector<String> FormTexts = {"&Datei",
+                                       "A&ktion",
+                                       "&Hilfe",
+                                       "Vorhandenen Umod \xF6"
+                                       "ffnen",
+                                       "Auswahl extrahieren",
+                                       "Alles extrahieren",
+                                       "Zielordner festlegen",
+                                       "Dateien",
+                                       " Ziel:",
+                                       "\xD6&ffnen...",
+                                       "&Beenden",
+                                       "&Auswahl extrahieren",
+                                       "&Alles extrahieren",
+                                       "&Hilfe",
+                                       "S&prache...",
+                                       "\xDC&ber...",
+                                       ""};
+const std::vector<String> GermanTexts = {"&Datei",
+                                         "A&ktion",
+                                         "&Hilfe",
+                                         "\xD6"
+                                         "ffnet einen vorhandenen Umod",
+                                         "Auswahl extrahieren",
+                                         "Alles extrahieren",
+                                         "Legt den Zielordner fest",
+                                         " Dateien",
+                                         " Ziel:",
+                                         "\xD6&ffnen...",
+                                         "&Beenden",
+                                         "Aus&wahl extrahieren",
+                                         "&Alles extrahieren",
+                                         "&Hilfe",
+                                         "&Sprache...",
+                                         "\xDC&ber...",
+                                         "Umod \xF6"
+                                         "ffnen..."};
+const std::vector<String> EnglishTexts = {"&File",
+                                          "A&ction",
+                                          "&Help",
+                                          "Open an existing Umod",
+                                          "Extract selection",
+                                          "Extract all",
+                                          "Choose a destination folder",
+                                          " Files",
+                                          " Dest:",
+                                          "&Open...",
+                                          "E&xit",
+                                          "&Extract selection",
+                                          "&Extract all",
+                                          "&Help",
+                                          "&Language...",
+                                          "&About...",
+                                          "Open an Umod..."};
 
 const String GermanError =
     "Dateien konnten nicht extrahiert werden.\r\nBitte legen Sie zuerst ein Zielverzeichnis fest.";
-const String EnglishError = "Files can\xB4t be extracted.\r\nPlease choose first a destination folder.";
+const String EnglishError =
+    "Files can\xB4t be extracted.\r\nPlease choose first a destination folder.";
 const String GermanChanged =
-    "Datei konnte nicht extrahiert werden.\r\nDas Archiv wurde ver\xE4ndert, bitte \xF6" "ffnen Sie es erneut.";
-const String EnglishChanged = "File can\xB4t be extracted.\r\nThe archive has changed, please open it again.";
+    "Datei konnte nicht extrahiert werden.\r\nDas Archiv wurde ver\xE4ndert, bitte \xF6"
+    "ffnen Sie es erneut.";
+const String EnglishChanged =
+    "File can\xB4t be extracted.\r\nThe archive has changed, please open it again.";
 
 struct Flags {
     bool List, Extract1, ToolButton9, ExtractAll1, ToolButton10;
     bool operator==(const Flags&) const = default;
 };
 Flags FlagsOf(TForm1* F) {
-    return {F->ListBox1->Enabled, F->Extract1->Enabled, F->ToolButton9->Enabled, F->ExtractAll1->Enabled,
-            F->ToolButton10->Enabled};
+    return {F->ListBox1->Enabled, F->Extract1->Enabled, F->ToolButton9->Enabled,
+            F->ExtractAll1->Enabled, F->ToolButton10->Enabled};
 }
 
 std::vector<String> Rows(TForm1* F) {
     std::vector<String> R;
-    for (int i = 0; i < F->ListBox1->Items->Count(); ++i) R.push_back(F->ListBox1->Items->Strings(i));
+    for (int i = 0; i < F->ListBox1->Items->Count(); ++i)
+        R.push_back(F->ListBox1->Items->Strings(i));
     return R;
 }
 
@@ -98,7 +145,8 @@ private slots:
         QCOMPARE(Form1->ClientWidth(), 632);
         QCOMPARE(Form1->ClientHeight(), 433);
         // The page control fills the client area between the bars.
-        QCOMPARE(LayerTest::Handle(Form1->PageControl1)->geometry(), QRect(0, 52, 632, 433 - 52 - 19));
+        QCOMPARE(LayerTest::Handle(Form1->PageControl1)->geometry(),
+                 QRect(0, 52, 632, 433 - 52 - 19));
         QCOMPARE(Form1->ToolBar1->Width(), 632);  // the outer width at creation
         // Only the two bars and the status bar show; no menu bar.
         QVERIFY(LayerTest::Handle(Form1)->findChildren<QMenuBar*>().isEmpty());
@@ -110,21 +158,23 @@ private slots:
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
         QTest::addColumn<std::string>("dest");
-        QTest::newRow("German") << QByteArray("[Main]\r\nDestPath=C:\\Out\r\nPosX=10\r\nPosY=20\r\nLang=German\r\n")
-                                << "german" << 10 << 20 << std::string("C:\\Out");
-        QTest::newRow("English") << QByteArray("[Main]\nLang=English\nPosX=3\nPosY=4\n") << "english" << 3 << 4
-                                 << std::string();
-        QTest::newRow("english in lower case") << QByteArray("[Main]\r\nLang=english\r\n") << "own" << 0 << 0
-                                               << std::string();
-        QTest::newRow("negative position") << QByteArray("[Main]\r\nPosX=-120\r\nPosY=-33\r\n") << "own" << -120
-                                           << -33 << std::string();
-        QTest::newRow("hexadecimal and junk") << QByteArray("[Main]\r\nPosX=0x1F\r\nPosY=12px\r\n") << "own" << 31
-                                              << 0 << std::string();
+        QTest::newRow("German")
+            << QByteArray("[Main]\r\nDestPath=C:\\Out\r\nPosX=10\r\nPosY=20\r\nLang=German\r\n")
+            << "german" << 10 << 20 << std::string("C:\\Out");
+        QTest::newRow("English") << QByteArray("[Main]\nLang=English\nPosX=3\nPosY=4\n")
+                                 << "english" << 3 << 4 << std::string();
+        QTest::newRow("english in lower case")
+            << QByteArray("[Main]\r\nLang=english\r\n") << "own" << 0 << 0 << std::string();
+        QTest::newRow("negative position") << QByteArray("[Main]\r\nPosX=-120\r\nPosY=-33\r\n")
+                                           << "own" << -120 << -33 << std::string();
+        QTest::newRow("hexadecimal and junk") << QByteArray("[Main]\r\nPosX=0x1F\r\nPosY=12px\r\n")
+                                              << "own" << 31 << 0 << std::string();
         QTest::newRow("empty destination, other sections")
-            << QByteArray("[Other]\r\nDestPath=X\r\n[Main]\r\nDestPath=\r\nLang=German\r\n") << "german" << 0 << 0
-            << std::string();
-        QTest::newRow("Windows-1252 destination") << QByteArray("[Main]\r\nDestPath=D:\\Spiele\\\xC4rger\r\n")
-                                                  << "own" << 0 << 0 << std::string("D:\\Spiele\\\xC4rger");
+            << QByteArray("[Other]\r\nDestPath=X\r\n[Main]\r\nDestPath=\r\nLang=German\r\n")
+            << "german" << 0 << 0 << std::string();
+        QTest::newRow("Windows-1252 destination")
+            << QByteArray("[Main]\r\nDestPath=D:\\Spiele\\\xC4rger\r\n") << "own" << 0 << 0
+            << std::string("D:\\Spiele\\\xC4rger");
     }
     void startupWithSettings() {
         QFETCH(QByteArray, ini);
@@ -135,7 +185,9 @@ private slots:
         Session S;
         Session::WriteIni(ini);
         S.Start();
-        const auto& Expected = language == "german" ? GermanTexts : language == "english" ? EnglishTexts : FormTexts;
+        const auto& Expected = language == "german"    ? GermanTexts
+                               : language == "english" ? EnglishTexts
+                                                       : FormTexts;
         QCOMPARE(LanguageTexts(Form1), Expected);
         QCOMPARE(Form1->English1->Checked(), language == "english");
         QCOMPARE(Form1->Deutsch1->Checked(), language != "english");
@@ -159,20 +211,24 @@ private slots:
         Form1->Top = 7;
         Form1->Beenden1->Click();
         QVERIFY(!Form1->Showing());
-        QCOMPARE(Session::ReadIni(), QByteArray("[Main]\r\nDestPath=D:\\Mods \xC4\r\nPosX=-15\r\nPosY=7\r\nLang=German\r\n"));
+        QCOMPARE(Session::ReadIni(),
+                 QByteArray(
+                     "[Main]\r\nDestPath=D:\\Mods \xC4\r\nPosX=-15\r\nPosY=7\r\nLang=German\r\n"));
         QVERIFY(S.Boxes.empty());
     }
 
     void closeKeepsOtherLinesAndRestarts() {
         Session S;
-        Session::WriteIni("; settings\r\n[Main]\r\nLang=English\r\nExtra=1\r\n[Other]\r\nKey=Value\r\n");
+        Session::WriteIni(
+            "; settings\r\n[Main]\r\nLang=English\r\nExtra=1\r\n[Other]\r\nKey=Value\r\n");
         S.Start();
         Form1->Edit1->Text = "";
         Form1->Left = -40;
         Form1->Top = -30;
         Form1->Close();
-        QCOMPARE(Session::ReadIni(), QByteArray("; settings\r\n[Main]\r\nLang=English\r\nExtra=1\r\nDestPath=\r\n"
-                                                "PosX=-40\r\nPosY=-30\r\n[Other]\r\nKey=Value\r\n"));
+        QCOMPARE(Session::ReadIni(),
+                 QByteArray("; settings\r\n[Main]\r\nLang=English\r\nExtra=1\r\nDestPath=\r\n"
+                            "PosX=-40\r\nPosY=-30\r\n[Other]\r\nKey=Value\r\n"));
         // The next start finds what the close left.
         delete Form2;
         delete Form1;
@@ -205,7 +261,8 @@ private slots:
         Form1->English1->Click();
         QCOMPARE(LanguageTexts(Form1), EnglishTexts);
         QVERIFY(Form1->English1->Checked && !Form1->Deutsch1->Checked);
-        QVERIFY(LayerTest::Action(Form1->English1)->isChecked() && !LayerTest::Action(Form1->Deutsch1)->isChecked());
+        QVERIFY(LayerTest::Action(Form1->English1)->isChecked() &&
+                !LayerTest::Action(Form1->Deutsch1)->isChecked());
         // What the language methods leave alone.
         QCOMPARE(Form1->Datei1->Caption(), String("&Datei"));
         QCOMPARE(Form1->Aktion1->Caption(), String("A&ktion"));
@@ -223,7 +280,8 @@ private slots:
         // The dialog opens with the language's title; the error text stays
         // the one chosen at start-up.
         S.Open("");
-        QCOMPARE(S.OpenDialogTitles.back(), String("Umod \xF6" "ffnen..."));
+        QCOMPARE(S.OpenDialogTitles.back(), String("Umod \xF6"
+                                                   "ffnen..."));
         Form1->English1->Click();
         Form1->ExtractAll1->Enabled = true;
         Form1->ExtractAll1->Click();
@@ -252,8 +310,13 @@ private slots:
         QCOMPARE(Button->text(), QString("&Datei"));
         QCOMPARE(Button->menu(), LayerTest::SubMenu(Form1->Datei1));
         QCOMPARE(LayerTest::SubMenu(Form1->Datei1)->actions().size(), 3);
-        QCOMPARE(LayerTest::SubMenu(Form1->Datei1)->actions().at(0)->text(), QString::fromUtf8("Ö&ffnen..."));
-        QCOMPARE(static_cast<QToolButton*>(LayerTest::Handle(Form1->ToolButton6))->menu()->actions().at(0)->menu(),
+        QCOMPARE(LayerTest::SubMenu(Form1->Datei1)->actions().at(0)->text(),
+                 QString::fromUtf8("Ö&ffnen..."));
+        QCOMPARE(static_cast<QToolButton*>(LayerTest::Handle(Form1->ToolButton6))
+                     ->menu()
+                     ->actions()
+                     .at(0)
+                     ->menu(),
                  LayerTest::SubMenu(Form1->Sprache1));
         // Alt and the access key drop the menu down too.
         QVERIFY(QTest::qWaitForWindowActive(LayerTest::Handle(Form1)));
@@ -266,22 +329,25 @@ private slots:
         QTRY_VERIFY(!QApplication::activePopupWidget());
         // The command bar's pictures and tips.
         QVERIFY(!static_cast<QToolButton*>(LayerTest::Handle(Form1->ToolButton4))->icon().isNull());
-        QCOMPARE(LayerTest::Handle(Form1->ToolButton4)->toolTip(), QString::fromUtf8("Vorhandenen Umod öffnen"));
+        QCOMPARE(LayerTest::Handle(Form1->ToolButton4)->toolTip(),
+                 QString::fromUtf8("Vorhandenen Umod öffnen"));
     }
 
     void openListsEveryEntryInDirectoryOrder() {
         QTemporaryDir Dir;
         Session S;
         S.Start();
-        const std::vector<std::string> Names = {"Readme.txt", "System\\Core.u", "Caf\xE9\\Men\xFC.txt", "Readme.txt",
-                                                "a/b"};
+        const std::vector<std::string> Names = {"Readme.txt", "System\\Core.u",
+                                                "Caf\xE9\\Men\xFC.txt", "Readme.txt", "a/b"};
         S.Open(MakeArchive(Dir, "Pack.umod", Names));
         QVERIFY(S.Boxes.empty());
         QCOMPARE(Form1->Caption(), String("Scrynex - [Pack.umod]"));
         QCOMPARE(Rows(Form1), Names);
         for (int i = 0; i < Form1->ListBox1->Items->Count(); ++i)
-            QCOMPARE(Form1->ListBox1->Items->Objects(i), static_cast<TObject*>(Form1->Image1->Picture->Bitmap));
-        QCOMPARE(LayerTest::View(Form1->ListBox1)->item(2)->text(), QString::fromUtf8("Café\\Menü.txt"));
+            QCOMPARE(Form1->ListBox1->Items->Objects(i),
+                     static_cast<TObject*>(Form1->Image1->Picture->Bitmap));
+        QCOMPARE(LayerTest::View(Form1->ListBox1)->item(2)->text(),
+                 QString::fromUtf8("Café\\Menü.txt"));
         QVERIFY((FlagsOf(Form1) == Flags{true, false, false, true, true}));
         QCOMPARE(Form1->ListBox1->ItemIndex(), -1);
 
@@ -389,12 +455,14 @@ private slots:
         QTest::addColumn<std::vector<std::string>>("now");
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("english");
-        QTest::newRow("five entries, now one") << std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}
-                                               << std::vector<std::string>{"a.txt"} << 3 << false;
+        QTest::newRow("five entries, now one")
+            << std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}
+            << std::vector<std::string>{"a.txt"} << 3 << false;
         QTest::newRow("row text left from another archive")
             << std::vector<std::string>{"..\\..\\x"} << std::vector<std::string>{"x"} << 0 << true;
-        QTest::newRow("same count, other name") << std::vector<std::string>{"a.txt", "b.txt"}
-                                                << std::vector<std::string>{"a.txt", "B.txt"} << 1 << false;
+        QTest::newRow("same count, other name")
+            << std::vector<std::string>{"a.txt", "b.txt"}
+            << std::vector<std::string>{"a.txt", "B.txt"} << 1 << false;
     }
     void extractSelectionAfterTheArchiveChanged() {
         QFETCH(std::vector<std::string>, opened);
@@ -424,7 +492,8 @@ private slots:
         QTemporaryDir Dir;
         Session S;
         S.Start();
-        const std::vector<std::string> Names = {"Readme.txt", "System\\Core.u", "Maps\\Deep\\D\xFCne.unr"};
+        const std::vector<std::string> Names = {"Readme.txt", "System\\Core.u",
+                                                "Maps\\Deep\\D\xFCne.unr"};
         S.Open(MakeArchive(Dir, "Pack.umod", Names));
         Form1->Edit1->Text = Program(Dir.filePath("out"));
         Form1->ExtractAll1->Click();
@@ -457,7 +526,8 @@ private slots:
         QCOMPARE(S.Boxes[0].Caption, String("Fehler"));
         QCOMPARE(S.Boxes[0].Text, GermanError);
         QCOMPARE(S.Boxes[0].Kind, mtError);
-        QCOMPARE(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void blankDestinationIsPassedOn() {

@@ -5,8 +5,8 @@
 //
 // Usage: scrynex_xvfb_test <sample.umod> [screenshot.png]
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -52,7 +52,8 @@ void When(const char* What, std::function<bool()> Step, int Tries = 300) {
 
 void Finish(const QString& ScreenshotPath) {
     QListWidget* View = LayerTest::View(Form1->ListBox1);
-    const QImage Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
     if (!ScreenshotPath.isEmpty()) Shot.save(ScreenshotPath);
     const QPoint O = View->viewport()->mapToGlobal(QPoint(0, 0));
     const QColor Gray(128, 128, 128);
@@ -65,11 +66,13 @@ void Finish(const QString& ScreenshotPath) {
         for (int X = 0; X < 16; ++X) {
             const QColor Own = Icon.pixelColor(X, Y);
             IconOk &= Shot.pixelColor(O + QPoint(2 + X, 2 + Y)) == (Own == Key ? Gray : Own);
-            SelectedOk &= Shot.pixelColor(O + QPoint(2 + X, 22 + Y)) == (Own == Key ? Highlight : Own);
+            SelectedOk &=
+                Shot.pixelColor(O + QPoint(2 + X, 22 + Y)) == (Own == Key ? Highlight : Own);
         }
     Check(IconOk, "row 0 shows the icon with its key colour in gray");
     Check(SelectedOk, "the selected row shows the icon on the highlight colour");
-    Check(Shot.pixelColor(O + QPoint(300, 30)) == Highlight, "the selected row is filled with the highlight colour");
+    Check(Shot.pixelColor(O + QPoint(300, 30)) == Highlight,
+          "the selected row is filled with the highlight colour");
     Check(Shot.pixelColor(O + QPoint(300, 10)) == Gray, "the other rows are gray");
     Check(Shot.pixelColor(O + QPoint(300, 200)) == Gray, "below the rows the list is gray");
     // The name starts at x = 22.
@@ -81,7 +84,8 @@ void Finish(const QString& ScreenshotPath) {
                 break;
             }
     Check(FirstInk >= 22 && FirstInk <= 23, "the name starts at x = 22");
-    Check(LayerTest::Handle(Form1)->windowTitle() == QString("Scrynex - [sample.umod]"), "caption names the archive");
+    Check(LayerTest::Handle(Form1)->windowTitle() == QString("Scrynex - [sample.umod]"),
+          "caption names the archive");
     Form1->Close();
 }
 
@@ -101,7 +105,9 @@ int main(int argc, char** argv) {
     Application->Initialize();
 
     When("the main window shows", [Sample, Screenshot] {
-        if (!Form1 || !LayerTest::Handle(Form1)->windowHandle() || !LayerTest::Handle(Form1)->windowHandle()->isExposed()) return false;
+        if (!Form1 || !LayerTest::Handle(Form1)->windowHandle() ||
+            !LayerTest::Handle(Form1)->windowHandle()->isExposed())
+            return false;
         // The dialog runs its own loop inside the click: it is answered from
         // there, with the path in its file name field and Return.
         When("the open dialog shows", [Sample, Screenshot] {
@@ -116,7 +122,8 @@ int main(int argc, char** argv) {
             QTest::keyClick(Name, Qt::Key_Return);
             When("the archive is listed", [Screenshot] {
                 if (Form1->ListBox1->Items->Count() != 6) return false;
-                QTest::mouseClick(LayerTest::View(Form1->ListBox1)->viewport(), Qt::LeftButton, {}, QPoint(60, 30));
+                QTest::mouseClick(LayerTest::View(Form1->ListBox1)->viewport(), Qt::LeftButton, {},
+                                  QPoint(60, 30));
                 Check(Form1->Extract1->Enabled, "selecting a row enables Extract selection");
                 QTimer::singleShot(500, [Screenshot] { Finish(Screenshot); });
                 return true;

@@ -19,7 +19,8 @@ namespace {
 // destructor gives it none again.
 class Arguments {
 public:
-    explicit Arguments(const std::vector<std::string>& Args) : FProgram(ToSystemPath(ProgramFileName())) {
+    explicit Arguments(const std::vector<std::string>& Args)
+        : FProgram(ToSystemPath(ProgramFileName())) {
         std::vector<std::string> Line{FProgram};
         Line.insert(Line.end(), Args.begin(), Args.end());
         CommandLineTest::SetCommandLine(Line);
@@ -35,7 +36,9 @@ private:
 // Makes Folder the current folder for the test's time.
 class CurrentFolder {
 public:
-    explicit CurrentFolder(const QString& Folder) : FOld(QDir::currentPath()) { QDir::setCurrent(Folder); }
+    explicit CurrentFolder(const QString& Folder) : FOld(QDir::currentPath()) {
+        QDir::setCurrent(Folder);
+    }
     ~CurrentFolder() { QDir::setCurrent(FOld); }
     CurrentFolder(const CurrentFolder&) = delete;
     CurrentFolder& operator=(const CurrentFolder&) = delete;
@@ -46,7 +49,8 @@ private:
 
 std::vector<String> Rows() {
     std::vector<String> R;
-    for (int i = 0; i < Form1->ListBox1->Items->Count(); ++i) R.push_back(Form1->ListBox1->Items->Strings(i));
+    for (int i = 0; i < Form1->ListBox1->Items->Count(); ++i)
+        R.push_back(Form1->ListBox1->Items->Strings(i));
     return R;
 }
 
@@ -147,10 +151,13 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");  // start of standard output
         QTest::addColumn<QString>("err");  // start of standard error
-        QTest::newRow("help") << "--help" << 0 << "Usage: scrynex [options] [file]\n" << "";
-        QTest::newRow("version") << "--version" << 0 << "scrynex " UMOD_VERSION "\n" << "";
-        QTest::newRow("unknown option") << "--bogus" << 1 << ""
-                                        << "Unknown option 'bogus'.\n\nUsage: scrynex [options] [file]\n";
+        QTest::newRow("help") << "--help" << 0 << "Usage: scrynex [options] [file]\n"
+                              << "";
+        QTest::newRow("version") << "--version" << 0 << "scrynex " UMOD_VERSION "\n"
+                                 << "";
+        QTest::newRow("unknown option")
+            << "--bogus" << 1 << ""
+            << "Unknown option 'bogus'.\n\nUsage: scrynex [options] [file]\n";
     }
     void options() {
         QFETCH(QString, option);

@@ -38,14 +38,14 @@ using Files = std::map<std::string, std::string>;  // path below the run directo
 
 struct Case {
     std::string name;
-    Files inputs;                    // written before the run (archives, existing files)
-    std::vector<std::string> dirs;   // folders made before the run
-    std::vector<std::string> args;   // after the program name
-    std::string out;                 // standard output
-    std::string err;                 // standard error
-    int status;                      // exit status; -1: any failure
-    Files changed;                   // files that differ from the inputs afterwards, or are new
-    long fileLimit = -1;             // largest file the run may write (RLIMIT_FSIZE), when not -1
+    Files inputs;                   // written before the run (archives, existing files)
+    std::vector<std::string> dirs;  // folders made before the run
+    std::vector<std::string> args;  // after the program name
+    std::string out;                // standard output
+    std::string err;                // standard error
+    int status;                     // exit status; -1: any failure
+    Files changed;                  // files that differ from the inputs afterwards, or are new
+    long fileLimit = -1;            // largest file the run may write (RLIMIT_FSIZE), when not -1
 };
 
 // Names the case in test output instead of dumping its bytes.
@@ -93,9 +93,23 @@ std::vector<Case> ArgumentCases() {
     return {
         {"NoArguments", {}, {}, {}, "", "Missing <cmd>\n", 1, {}},
         {"CommandOnly", {}, {}, {"x"}, "", "Missing <archive>\n", 1, {}},
-        {"UnknownCommandJudgedAfterArchive", {}, {}, {"x", "a.umod"}, "", "Unknown command 'x'\n", 1, {}},
+        {"UnknownCommandJudgedAfterArchive",
+         {},
+         {},
+         {"x", "a.umod"},
+         "",
+         "Unknown command 'x'\n",
+         1,
+         {}},
         {"CommandIsCaseSensitive", ex, {}, {"E", "ex.umod"}, "", "Unknown command 'E'\n", 1, {}},
-        {"LongCommandWordExtract", ex, {}, {"extract", "ex.umod"}, kExtractExample, "", 0, kExampleFiles},
+        {"LongCommandWordExtract",
+         ex,
+         {},
+         {"extract", "ex.umod"},
+         kExtractExample,
+         "",
+         0,
+         kExampleFiles},
         {"LongCommandWordList", ex, {}, {"lst", "ex.umod"}, kListExample, "", 0, {}},
         {"EmptyArgumentPassedOver", ex, {}, {"", "l", "ex.umod"}, kListExample, "", 0, {}},
         {"LoneDashPassedOver", ex, {}, {"-", "l", "ex.umod"}, kListExample, "", 0, {}},
@@ -104,26 +118,97 @@ std::vector<Case> ArgumentCases() {
         {"UsageBeforeBadCommand", {}, {}, {"x", "-?"}, kUsage, "", 0, {}},
         {"UnknownOptionMetBeforeUsage", {}, {}, {"-x?"}, "", "Unknown option 'x'\n", 1, {}},
         {"DoubleDashThenUnknownOption", {}, {}, {"--x"}, "", "Unknown option 'x'\n", 1, {}},
-        {"UsageIsPositionalAfterDoubleDash", {}, {}, {"--", "-?"}, "", "Missing <archive>\n", 1, {}},
-        {"UnknownOptionBeforeArchiveOpened", {}, {}, {"-v", "l", "none.umod"}, "", "Unknown option 'v'\n", 1, {}},
-        {"DashArchiveAfterDoubleDash", {{"-w.umod", Example()}}, {}, {"--", "l", "-w.umod"}, kListExample, "", 0, {}},
-        {"TargetBeforeCommand", ex, {"out"}, {"-w", "out", "e", "ex.umod"}, kExtractExample, "", 0,
+        {"UsageIsPositionalAfterDoubleDash",
+         {},
+         {},
+         {"--", "-?"},
+         "",
+         "Missing <archive>\n",
+         1,
+         {}},
+        {"UnknownOptionBeforeArchiveOpened",
+         {},
+         {},
+         {"-v", "l", "none.umod"},
+         "",
+         "Unknown option 'v'\n",
+         1,
+         {}},
+        {"DashArchiveAfterDoubleDash",
+         {{"-w.umod", Example()}},
+         {},
+         {"--", "l", "-w.umod"},
+         kListExample,
+         "",
+         0,
+         {}},
+        {"TargetBeforeCommand",
+         ex,
+         {"out"},
+         {"-w", "out", "e", "ex.umod"},
+         kExtractExample,
+         "",
+         0,
          Under("out", kExampleFiles)},
-        {"TargetAfterArchive", ex, {"out"}, {"e", "ex.umod", "-w", "out"}, kExtractExample, "", 0,
+        {"TargetAfterArchive",
+         ex,
+         {"out"},
+         {"e", "ex.umod", "-w", "out"},
+         kExtractExample,
+         "",
+         0,
          Under("out", kExampleFiles)},
-        {"TargetMayBeginWithDash", ex, {"-d"}, {"-w", "-d", "e", "ex.umod"}, kExtractExample, "", 0,
+        {"TargetMayBeginWithDash",
+         ex,
+         {"-d"},
+         {"-w", "-d", "e", "ex.umod"},
+         kExtractExample,
+         "",
+         0,
          Under("-d", kExampleFiles)},
-        {"SecondWNamesTheSameArgument", ex, {"out"}, {"-ww", "out", "e", "ex.umod"}, kExtractExample, "", 0,
+        {"SecondWNamesTheSameArgument",
+         ex,
+         {"out"},
+         {"-ww", "out", "e", "ex.umod"},
+         kExtractExample,
+         "",
+         0,
          Under("out", kExampleFiles)},
-        {"TargetOptionLastIsUsageError", {}, {}, {"l", "none.umod", "-w"}, "", "Missing <dir>\n", 1, {}},
+        {"TargetOptionLastIsUsageError",
+         {},
+         {},
+         {"l", "none.umod", "-w"},
+         "",
+         "Missing <dir>\n",
+         1,
+         {}},
         // An empty folder would put every target under the root.
-        {"EmptyTargetIsUsageError", ex, {}, {"-w", "", "e", "ex.umod"}, "", "Missing <dir>\n", 1, {}},
+        {"EmptyTargetIsUsageError",
+         ex,
+         {},
+         {"-w", "", "e", "ex.umod"},
+         "",
+         "Missing <dir>\n",
+         1,
+         {}},
         {"Patterns256Accepted", ex, {}, Patterns(256), kListExample, "", 0, {}},
         {"Pattern257Refused", ex, {}, Patterns(257), "", "Too many files specified\n", 1, {}},
-        {"MissingArchiveList", {}, {}, {"l", "none.umod"}, "",
-         "Failed to open archive 'none.umod', errno=2\nFailed to list archive 'none.umod'\n", 2, {}},
-        {"MissingArchiveExtract", {}, {}, {"e", "none.umod"}, "",
-         "Failed to open archive 'none.umod', errno=2\nFailed to extract archive 'none.umod'\n", 2, {}},
+        {"MissingArchiveList",
+         {},
+         {},
+         {"l", "none.umod"},
+         "",
+         "Failed to open archive 'none.umod', errno=2\nFailed to list archive 'none.umod'\n",
+         2,
+         {}},
+        {"MissingArchiveExtract",
+         {},
+         {},
+         {"e", "none.umod"},
+         "",
+         "Failed to open archive 'none.umod', errno=2\nFailed to extract archive 'none.umod'\n",
+         2,
+         {}},
     };
 }
 
@@ -147,36 +232,110 @@ std::vector<Case> ListCases() {
     names.Add("", "").Add("Docs\\readme.txt", "12345").Add("a/b\\c", "").Add("D\xFCne.txt", "x");
     Bytes listed = umodtest::WorkedExample().Build();
     Archive control;  // bytes that would drive a terminal
-    control.Add("a\x1B[2Jb", "").Add("line\nfake", "").Add("tab\there", "").Add("del\x7F\x01", "")
+    control.Add("a\x1B[2Jb", "")
+        .Add("line\nfake", "")
+        .Add("tab\there", "")
+        .Add("del\x7F\x01", "")
         .Add("high\x80\xFF~", "");
 
-    const std::string fail = "Failed to read directory of 'a.umod'\nFailed to list archive 'a.umod'\n";
+    const std::string fail =
+        "Failed to read directory of 'a.umod'\nFailed to list archive 'a.umod'\n";
     return {
-        {"WorkedExample", {{"a.umod", Example()}}, {}, {"l", "a.umod", "ignored*"}, kListExample, "", 0, {}},
-        {"NamesAndSeparators", {{"a.umod", Built(names)}}, {}, {"l", "a.umod"},
-         "         0 \n         5 Docs/readme.txt\n         0 a/b/c\n         1 D\xFCne.txt\n", "", 0, {}},
-        {"ControlBytesEscaped", {{"a.umod", Built(control)}}, {}, {"l", "a.umod"},
-         "         0 a\\033[2Jb\n         0 line\\012fake\n         0 tab\\011here\n         0 del\\177\\001\n"
+        {"WorkedExample",
+         {{"a.umod", Example()}},
+         {},
+         {"l", "a.umod", "ignored*"},
+         kListExample,
+         "",
+         0,
+         {}},
+        {"NamesAndSeparators",
+         {{"a.umod", Built(names)}},
+         {},
+         {"l", "a.umod"},
+         "         0 \n         5 Docs/readme.txt\n         0 a/b/c\n         1 D\xFCne.txt\n",
+         "",
+         0,
+         {}},
+        {"ControlBytesEscaped",
+         {{"a.umod", Built(control)}},
+         {},
+         {"l", "a.umod"},
+         "         0 a\\033[2Jb\n         0 line\\012fake\n         0 tab\\011here\n         0 "
+         "del\\177\\001\n"
          "         0 high\x80\xFF~\n",
-         "", 0, {}},
-        {"TenDigitLengthFillsTheField", {{"a.umod", Built(tenDigits)}}, {}, {"l", "a.umod"}, "4294967295 big\n", "",
-         0, {}},
+         "",
+         0,
+         {}},
+        {"TenDigitLengthFillsTheField",
+         {{"a.umod", Built(tenDigits)}},
+         {},
+         {"l", "a.umod"},
+         "4294967295 big\n",
+         "",
+         0,
+         {}},
         {"EmptyDirectory", {{"a.umod", Built(Archive{})}}, {}, {"l", "a.umod"}, "", "", 0, {}},
-        {"AnyVersionLoads", {{"a.umod", Built(version2)}}, {}, {"l", "a.umod"}, kListExample, "", 0, {}},
-        {"ShortFile", {{"a.umod", "0123456789"}}, {}, {"l", "a.umod"}, "", "Failed to read header (20)\n" + fail,
-         22, {}},  // positioning before the start leaves errno at EINVAL
-        {"WrongMagic", {{"a.umod", Str(listed).replace(0x3D, 1, "\x12")}}, {}, {"l", "a.umod"}, "",
-         "Wrong magic number 0x9fe3c512 - not an umod file\n" + fail, 1, {}},
-        {"SizeMismatch", {{"a.umod", Built(sizeOff)}}, {}, {"l", "a.umod"}, "", "Header/file size mismatch\n" + fail,
-         1, {}},
-        {"NameTooLong", {{"a.umod", Built(longName)}}, {}, {"l", "a.umod"}, "", "File name 0 too long\n" + fail, 1,
+        {"AnyVersionLoads",
+         {{"a.umod", Built(version2)}},
+         {},
+         {"l", "a.umod"},
+         kListExample,
+         "",
+         0,
+         {}},
+        {"ShortFile",
+         {{"a.umod", "0123456789"}},
+         {},
+         {"l", "a.umod"},
+         "",
+         "Failed to read header (20)\n" + fail,
+         22,
+         {}},  // positioning before the start leaves errno at EINVAL
+        {"WrongMagic",
+         {{"a.umod", Str(listed).replace(0x3D, 1, "\x12")}},
+         {},
+         {"l", "a.umod"},
+         "",
+         "Wrong magic number 0x9fe3c512 - not an umod file\n" + fail,
+         1,
+         {}},
+        {"SizeMismatch",
+         {{"a.umod", Built(sizeOff)}},
+         {},
+         {"l", "a.umod"},
+         "",
+         "Header/file size mismatch\n" + fail,
+         1,
+         {}},
+        {"NameTooLong",
+         {{"a.umod", Built(longName)}},
+         {},
+         {"l", "a.umod"},
+         "",
+         "File name 0 too long\n" + fail,
+         1,
          {}},
         // Either the array cannot be had (ENOMEM) or, where the system grants
         // it, the first entry cannot be read; neither has a line of its own.
         {"HugeCount", {{"a.umod", Built(hugeCount)}}, {}, {"l", "a.umod"}, "", fail, -1, {}},
-        {"NegativeCount", {{"a.umod", Built(negativeCount)}}, {}, {"l", "a.umod"}, "", fail, -1, {}},
+        {"NegativeCount",
+         {{"a.umod", Built(negativeCount)}},
+         {},
+         {"l", "a.umod"},
+         "",
+         fail,
+         -1,
+         {}},
         // The file system decides which call fails first, and its errno.
-        {"ArchiveIsAFolder", {}, {"a.umod"}, {"l", "a.umod"}, "", "Failed to read header (20)\n" + fail, -1, {}},
+        {"ArchiveIsAFolder",
+         {},
+         {"a.umod"},
+         {"l", "a.umod"},
+         "",
+         "Failed to read header (20)\n" + fail,
+         -1,
+         {}},
     };
 }
 
@@ -184,7 +343,9 @@ std::vector<Case> ListCases() {
 
 std::vector<Case> ExtractCases() {
     Archive docs;
-    docs.Add("Docs\\readme.txt", "read me").Add("Docs\\other.dat", "other").Add("notes.TXT", "notes");
+    docs.Add("Docs\\readme.txt", "read me")
+        .Add("Docs\\other.dat", "other")
+        .Add("notes.TXT", "notes");
     Archive sameBase;
     sameBase.Add("A\\same.txt", "first").Add("B/same.txt", "second");
     Archive emptyName;
@@ -243,77 +404,230 @@ std::vector<Case> ExtractCases() {
     const std::string ex = Example();
     return {
         {"All", {{"ex.umod", ex}}, {}, {"e", "ex.umod"}, kExtractExample, "", 0, kExampleFiles},
-        {"PatternFoldsCaseAcrossFolders", {{"d.umod", Built(docs)}}, {}, {"e", "d.umod", "*.TXT"},
-         "Extracting Docs/readme.txt\nExtracting notes.TXT\n", "", 0,
+        {"PatternFoldsCaseAcrossFolders",
+         {{"d.umod", Built(docs)}},
+         {},
+         {"e", "d.umod", "*.TXT"},
+         "Extracting Docs/readme.txt\nExtracting notes.TXT\n",
+         "",
+         0,
          {{"readme.txt", "read me"}, {"notes.TXT", "notes"}}},
-        {"WholeNameMustMatch", {{"d.umod", Built(docs)}}, {}, {"e", "d.umod", "readme.txt", "Docs\\*"}, "", "", 0,
+        {"WholeNameMustMatch",
+         {{"d.umod", Built(docs)}},
+         {},
+         {"e", "d.umod", "readme.txt", "Docs\\*"},
+         "",
+         "",
+         0,
          {}},
-        {"ExtractedOnceWhenTwoPatternsMatch", {{"d.umod", Built(docs)}}, {}, {"e", "d.umod", "*.txt", "Docs/*"},
-         "Extracting Docs/readme.txt\nExtracting Docs/other.dat\nExtracting notes.TXT\n", "", 0,
+        {"ExtractedOnceWhenTwoPatternsMatch",
+         {{"d.umod", Built(docs)}},
+         {},
+         {"e", "d.umod", "*.txt", "Docs/*"},
+         "Extracting Docs/readme.txt\nExtracting Docs/other.dat\nExtracting notes.TXT\n",
+         "",
+         0,
          {{"readme.txt", "read me"}, {"other.dat", "other"}, {"notes.TXT", "notes"}}},
-        {"SameBaseNameLaterWins", {{"s.umod", Built(sameBase)}}, {}, {"e", "s.umod"},
-         "Extracting A/same.txt\nExtracting B/same.txt\n", "", 0, {{"same.txt", "second"}}},
-        {"ExistingFileReplaced", {{"ex.umod", ex}, {"Readme.txt", "an older and longer text"}}, {}, {"e", "ex.umod"},
-         kExtractExample, "", 0, kExampleFiles},
-        {"EmptyFile", {{"z.umod", Built(emptyFile)}}, {}, {"e", "z.umod"}, "Extracting empty.txt\n", "", 0,
+        {"SameBaseNameLaterWins",
+         {{"s.umod", Built(sameBase)}},
+         {},
+         {"e", "s.umod"},
+         "Extracting A/same.txt\nExtracting B/same.txt\n",
+         "",
+         0,
+         {{"same.txt", "second"}}},
+        {"ExistingFileReplaced",
+         {{"ex.umod", ex}, {"Readme.txt", "an older and longer text"}},
+         {},
+         {"e", "ex.umod"},
+         kExtractExample,
+         "",
+         0,
+         kExampleFiles},
+        {"EmptyFile",
+         {{"z.umod", Built(emptyFile)}},
+         {},
+         {"e", "z.umod"},
+         "Extracting empty.txt\n",
+         "",
+         0,
          {{"empty.txt", ""}}},
-        {"RunsAnywhere", {{"x.umod", Built(anywhere)}}, {}, {"e", "x.umod"}, "Extracting x.txt\nExtracting y.txt\n",
-         "", 0, {{"x.txt", "XXXX"}, {"y.txt", "YY"}}},
-        {"SharedAndOverlappingRuns", {{"x.umod", Built(shared)}}, {}, {"e", "x.umod"},
-         "Extracting x.txt\nExtracting y.txt\nExtracting z.txt\n", "", 0,
+        {"RunsAnywhere",
+         {{"x.umod", Built(anywhere)}},
+         {},
+         {"e", "x.umod"},
+         "Extracting x.txt\nExtracting y.txt\n",
+         "",
+         0,
+         {{"x.txt", "XXXX"}, {"y.txt", "YY"}}},
+        {"SharedAndOverlappingRuns",
+         {{"x.umod", Built(shared)}},
+         {},
+         {"e", "x.umod"},
+         "Extracting x.txt\nExtracting y.txt\nExtracting z.txt\n",
+         "",
+         0,
          {{"x.txt", "XXXX"}, {"y.txt", "XXXX"}, {"z.txt", "junkXX"}}},
-        {"LongestName", {{"n.umod", Built(name255)}}, {}, {"e", "n.umod"},
-         "Extracting Deep/" + std::string(250, 'n') + "\n", "", 0, {{std::string(250, 'n'), "long name"}}},
-        {"DeepTargetFolder", {{"ex.umod", ex}}, {deep}, {"-w", deep, "e", "ex.umod"}, kExtractExample, "", 0,
+        {"LongestName",
+         {{"n.umod", Built(name255)}},
+         {},
+         {"e", "n.umod"},
+         "Extracting Deep/" + std::string(250, 'n') + "\n",
+         "",
+         0,
+         {{std::string(250, 'n'), "long name"}}},
+        {"DeepTargetFolder",
+         {{"ex.umod", ex}},
+         {deep},
+         {"-w", deep, "e", "ex.umod"},
+         kExtractExample,
+         "",
+         0,
          Under(deep, kExampleFiles)},
-        {"TargetPathPastTheSystemLimit", {{"ex.umod", ex}}, {}, {"-w", std::string(5000, 'd'), "e", "ex.umod"},
+        {"TargetPathPastTheSystemLimit",
+         {{"ex.umod", ex}},
+         {},
+         {"-w", std::string(5000, 'd'), "e", "ex.umod"},
          "Extracting Readme.txt\n",
-         "Target path for file 'Readme.txt' is too long\nFailed to extract archive 'ex.umod'\n", 36, {}},
-        {"TrailingSlashJoinedUnchanged", {{"e.umod", Built(emptyName)}}, {"out"}, {"-w", "out/", "e", "e.umod"},
+         "Target path for file 'Readme.txt' is too long\nFailed to extract archive 'ex.umod'\n",
+         36,
+         {}},
+        {"TrailingSlashJoinedUnchanged",
+         {{"e.umod", Built(emptyName)}},
+         {"out"},
+         {"-w", "out/", "e", "e.umod"},
          "Extracting a.txt\nExtracting \n",
-         "Failed to open target file 'out//'\nFailed to extract archive 'e.umod'\n", 21, {{"out/a.txt", "aaa"}}},
-        {"EmptyNameStopsTheRun", {{"e.umod", Built(emptyName)}}, {}, {"e", "e.umod"}, "Extracting a.txt\nExtracting \n",
-         "Failed to open target file './'\nFailed to extract archive 'e.umod'\n", 21, {{"a.txt", "aaa"}}},
-        {"NameEndingInSlash", {{"f.umod", Built(folderName)}}, {}, {"e", "f.umod"}, "Extracting Dir/\n",
-         "Failed to open target file './'\nFailed to extract archive 'f.umod'\n", 21, {}},
-        {"MissingTargetFolder", {{"ex.umod", ex}}, {}, {"-w", "nodir", "e", "ex.umod"}, "Extracting Readme.txt\n",
-         "Failed to open target file 'nodir/Readme.txt'\nFailed to extract archive 'ex.umod'\n", 2, {}},
-        {"RunPastTheEndKeepsWrittenChunks", {{"p.umod", Built(pastEnd)}}, {}, {"e", "p.umod"},
+         "Failed to open target file 'out//'\nFailed to extract archive 'e.umod'\n",
+         21,
+         {{"out/a.txt", "aaa"}}},
+        {"EmptyNameStopsTheRun",
+         {{"e.umod", Built(emptyName)}},
+         {},
+         {"e", "e.umod"},
+         "Extracting a.txt\nExtracting \n",
+         "Failed to open target file './'\nFailed to extract archive 'e.umod'\n",
+         21,
+         {{"a.txt", "aaa"}}},
+        {"NameEndingInSlash",
+         {{"f.umod", Built(folderName)}},
+         {},
+         {"e", "f.umod"},
+         "Extracting Dir/\n",
+         "Failed to open target file './'\nFailed to extract archive 'f.umod'\n",
+         21,
+         {}},
+        {"MissingTargetFolder",
+         {{"ex.umod", ex}},
+         {},
+         {"-w", "nodir", "e", "ex.umod"},
+         "Extracting Readme.txt\n",
+         "Failed to open target file 'nodir/Readme.txt'\nFailed to extract archive 'ex.umod'\n",
+         2,
+         {}},
+        {"RunPastTheEndKeepsWrittenChunks",
+         {{"p.umod", Built(pastEnd)}},
+         {},
+         {"e", "p.umod"},
          "Extracting first.txt\nExtracting Data/big.bin\n",
-         "Failed to read 34464 bytes from 'p.umod' for file 'Data/big.bin'\nFailed to extract archive 'p.umod'\n", 1,
+         "Failed to read 34464 bytes from 'p.umod' for file 'Data/big.bin'\nFailed to extract "
+         "archive 'p.umod'\n",
+         1,
          {{"first.txt", "one"}, {"big.bin", big.substr(0, 65536)}}},
-        {"OffsetPastTheEnd", {{"o.umod", Built(offsetPastEnd)}}, {}, {"e", "o.umod"}, "Extracting far.txt\n",
-         "Failed to read 5 bytes from 'o.umod' for file 'far.txt'\nFailed to extract archive 'o.umod'\n", 1,
+        {"OffsetPastTheEnd",
+         {{"o.umod", Built(offsetPastEnd)}},
+         {},
+         {"e", "o.umod"},
+         "Extracting far.txt\n",
+         "Failed to read 5 bytes from 'o.umod' for file 'far.txt'\nFailed to extract archive "
+         "'o.umod'\n",
+         1,
          {{"far.txt", ""}}},
         // No position, so no bytes from anywhere and no target file.
-        {"NegativeOffsetRefused", {{"n.umod", Built(negativeOffset)}}, {}, {"e", "n.umod"},
+        {"NegativeOffsetRefused",
+         {{"n.umod", Built(negativeOffset)}},
+         {},
+         {"e", "n.umod"},
          "Extracting ok.txt\nExtracting neg.txt\n",
-         "Failed to position at byte offset -2147483648 for file 'neg.txt'\nFailed to extract archive 'n.umod'\n", 22,
+         "Failed to position at byte offset -2147483648 for file 'neg.txt'\nFailed to extract "
+         "archive 'n.umod'\n",
+         22,
          {{"ok.txt", "ok"}}},
         // A file size limit makes the write fail part way, as a full disk does.
-        {"WriteFailsInTheRemainder", {{"f.umod", Built(fullDisk)}}, {}, {"e", "f.umod"}, "Extracting Sys/full\n",
-         "Failed to write 5000 bytes to target file './full'\nFailed to extract archive 'f.umod'\n", 27,
-         {{"full", std::string(4096, 'f')}}, 4096},
-        {"WriteFailsInTheFirstChunk", {{"f.umod", Built(fullDiskBig)}}, {}, {"e", "f.umod"}, "Extracting full\n",
-         "Failed to write 65536 bytes to target file './full'\nFailed to extract archive 'f.umod'\n", 27,
-         {{"full", std::string(4096, 'f')}}, 4096},
+        {"WriteFailsInTheRemainder",
+         {{"f.umod", Built(fullDisk)}},
+         {},
+         {"e", "f.umod"},
+         "Extracting Sys/full\n",
+         "Failed to write 5000 bytes to target file './full'\nFailed to extract archive 'f.umod'\n",
+         27,
+         {{"full", std::string(4096, 'f')}},
+         4096},
+        {"WriteFailsInTheFirstChunk",
+         {{"f.umod", Built(fullDiskBig)}},
+         {},
+         {"e", "f.umod"},
+         "Extracting full\n",
+         "Failed to write 65536 bytes to target file './full'\nFailed to extract archive "
+         "'f.umod'\n",
+         27,
+         {{"full", std::string(4096, 'f')}},
+         4096},
         // The files carry the names as stored; the terminal sees them escaped.
-        {"ControlBytesEscaped", {{"c.umod", Built(control)}}, {}, {"e", "c.umod"},
-         "Extracting Dir/new\\012line\nExtracting esc\\033[2J\n", "", 0,
+        {"ControlBytesEscaped",
+         {{"c.umod", Built(control)}},
+         {},
+         {"e", "c.umod"},
+         "Extracting Dir/new\\012line\nExtracting esc\\033[2J\n",
+         "",
+         0,
          {{"new\nline", "nl"}, {"esc\x1B[2J", "esc"}}},
         // The folder is shown as typed, the stored part of the path escaped.
-        {"ControlBytesEscapedInMessages", {{"c.umod", Built(controlLast)}}, {}, {"-w", "no\x02" "dir", "e", "c.umod"},
+        {"ControlBytesEscapedInMessages",
+         {{"c.umod", Built(controlLast)}},
+         {},
+         {"-w",
+          "no\x02"
+          "dir",
+          "e", "c.umod"},
          "Extracting x\\001y\n",
-         "Failed to open target file 'no\x02" "dir/x\\001y'\nFailed to extract archive 'c.umod'\n", 2, {}},
-        {"ArchiveNeverOverwritten", {{"self.umod", Built(self)}}, {}, {"e", "self.umod"}, "Extracting Pack/self.umod\n",
-         "Target file './self.umod' is the archive itself\nFailed to extract archive 'self.umod'\n", 1, {}},
-        {"ArchiveNeverOverwrittenInItsFolder", {{"sub/self.umod", Built(self)}}, {}, {"-w", "./sub", "e", "sub/self.umod"},
-         "Extracting Pack/self.umod\n",
-         "Target file './sub/self.umod' is the archive itself\nFailed to extract archive 'sub/self.umod'\n", 1, {}},
-        {"DirectoryFailureStacks", {{"ex.umod", Str(B("\x01\x02"sv))}}, {}, {"e", "ex.umod"}, "",
-         "Failed to read header (20)\nFailed to read directory of 'ex.umod'\nFailed to extract archive 'ex.umod'\n", 22,
+         "Failed to open target file 'no\x02"
+         "dir/x\\001y'\nFailed to extract archive 'c.umod'\n",
+         2,
          {}},
-        {"NothingSelected", {{"s.umod", Built(single)}}, {}, {"e", "s.umod", "*.ini"}, "", "", 0, {}},
+        {"ArchiveNeverOverwritten",
+         {{"self.umod", Built(self)}},
+         {},
+         {"e", "self.umod"},
+         "Extracting Pack/self.umod\n",
+         "Target file './self.umod' is the archive itself\nFailed to extract archive 'self.umod'\n",
+         1,
+         {}},
+        {"ArchiveNeverOverwrittenInItsFolder",
+         {{"sub/self.umod", Built(self)}},
+         {},
+         {"-w", "./sub", "e", "sub/self.umod"},
+         "Extracting Pack/self.umod\n",
+         "Target file './sub/self.umod' is the archive itself\nFailed to extract archive "
+         "'sub/self.umod'\n",
+         1,
+         {}},
+        {"DirectoryFailureStacks",
+         {{"ex.umod", Str(B("\x01\x02"sv))}},
+         {},
+         {"e", "ex.umod"},
+         "",
+         "Failed to read header (20)\nFailed to read directory of 'ex.umod'\nFailed to extract "
+         "archive 'ex.umod'\n",
+         22,
+         {}},
+        {"NothingSelected",
+         {{"s.umod", Built(single)}},
+         {},
+         {"e", "s.umod", "*.ini"},
+         "",
+         "",
+         0,
+         {}},
         {"EmptyDirectory", {{"z.umod", Built(Archive{})}}, {}, {"e", "z.umod"}, "", "", 0, {}},
     };
 }
@@ -338,7 +652,8 @@ std::string WithoutSanitizerNotes(const std::string& err) {
         std::size_t end = err.find('\n', at);
         end = end == std::string::npos ? err.size() : end + 1;
         const std::string line = err.substr(at, end - at);
-        if (!line.starts_with("==") || line.find("==WARNING: AddressSanitizer failed to allocate 0x") == std::string::npos)
+        if (!line.starts_with("==") ||
+            line.find("==WARNING: AddressSanitizer failed to allocate 0x") == std::string::npos)
             kept += line;
         at = end;
     }
@@ -365,7 +680,8 @@ RunResult Execute(const fs::path& dir, const fs::path& io, const std::vector<std
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string outPath = plumbing.stdoutPath.empty() ? (io / "stdout").string() : plumbing.stdoutPath;
+    const std::string outPath =
+        plumbing.stdoutPath.empty() ? (io / "stdout").string() : plumbing.stdoutPath;
     const std::string errPath = io / "stderr";
     const std::string inPath = plumbing.stdinPath.empty() ? "/dev/null" : plumbing.stdinPath;
 
@@ -374,14 +690,17 @@ RunResult Execute(const fs::path& dir, const fs::path& io, const std::vector<std
         const int in = open(inPath.c_str(), O_RDONLY);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(127);
         if (!plumbing.fd3Path.empty()) {
             const int fd = open(plumbing.fd3Path.c_str(), O_RDONLY);
             if (fd < 0 || dup2(fd, 3) < 0) _exit(127);
         }
         if (plumbing.fileLimit >= 0) {
-            const rlimit limit = {static_cast<rlim_t>(plumbing.fileLimit), static_cast<rlim_t>(plumbing.fileLimit)};
-            if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+            const rlimit limit = {static_cast<rlim_t>(plumbing.fileLimit),
+                                  static_cast<rlim_t>(plumbing.fileLimit)};
+            if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(127);
         }
         if (chdir(dir.c_str()) != 0) _exit(127);
         execv(argv[0], argv.data());
@@ -470,7 +789,8 @@ TEST(XtrovaOutput, ListingToAFullDisk) {
     Plumbing plumbing;
     plumbing.stdoutPath = "/dev/full";
     const RunResult r = Execute(root / "run", root, {"l", "ex.umod"}, plumbing);
-    EXPECT_EQ(r.err, "Failed to write the listing to standard output\nFailed to list archive 'ex.umod'\n");
+    EXPECT_EQ(r.err,
+              "Failed to write the listing to standard output\nFailed to list archive 'ex.umod'\n");
     EXPECT_EQ(r.status, 28);
     fs::remove_all(root);
 }
@@ -481,7 +801,8 @@ TEST(XtrovaOutput, ListingToAFullDisk) {
 // permissions, and its bytes or the text of the link.
 Files TreeOf(const fs::path& dir, const fs::path& skip = {}) {
     Files tree;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it) {
         const fs::path& p = it->path();
         if (p == skip) {
             it.disable_recursion_pending();
@@ -534,10 +855,15 @@ bool Symlink(const char* to, const fs::path& at) { return symlink(to, at.c_str()
 
 std::vector<PlantedCase> PlantedCases() {
     return {
-        {"SymlinkToFileOutside", [](auto&, auto& at, auto&) { return Symlink("../secret.txt", at); }, true},
-        {"DanglingSymlink", [](auto&, auto& at, auto&) { return Symlink("../made-through-link.txt", at); }, true},
+        {"SymlinkToFileOutside",
+         [](auto&, auto& at, auto&) { return Symlink("../secret.txt", at); }, true},
+        {"DanglingSymlink",
+         [](auto&, auto& at, auto&) { return Symlink("../made-through-link.txt", at); }, true},
         {"SymlinkToFolder", [](auto&, auto& at, auto&) { return Symlink("../dir", at); }, true},
-        {"HardLinkToFileOutside", [](auto& tree, auto& at, auto&) { return link((tree / "secret.txt").c_str(), at.c_str()) == 0; },
+        {"HardLinkToFileOutside",
+         [](auto& tree, auto& at, auto&) {
+             return link((tree / "secret.txt").c_str(), at.c_str()) == 0;
+         },
          true},
         {"Fifo", [](auto&, auto& at, auto&) { return mkfifo(at.c_str(), 0666) == 0; }, true},
         {"Socket",
@@ -551,7 +877,8 @@ std::vector<PlantedCase> PlantedCases() {
              }
              std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
              const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-             const bool ok = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+             const bool ok =
+                 fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
              if (fd >= 0) close(fd);
              return ok;
          },
@@ -599,7 +926,9 @@ TEST_P(XtrovaPlanted, NothingOutsideTheTargetChanges) {
         EXPECT_EQ(ReadAll(tree / "target" / "after.txt"), "after");
     } else {
         EXPECT_EQ(r.out, "Extracting Docs/victim.txt\n");
-        EXPECT_EQ(r.err, "Failed to open target file 'target/victim.txt'\nFailed to extract archive 'a.umod'\n");
+        EXPECT_EQ(
+            r.err,
+            "Failed to open target file 'target/victim.txt'\nFailed to extract archive 'a.umod'\n");
         EXPECT_EQ(r.status, EISDIR);
     }
 }
@@ -653,8 +982,9 @@ TEST_P(XtrovaSpelling, ArchiveNeverWritten) {
     const RunResult r = Execute(tree, root, {"-w", "target", "e", c.archiveArg}, plumbing);
     ASSERT_NE(r.status, kHung) << "the run had to be killed";
     EXPECT_EQ(r.out, "Extracting Pack/a.umod\n");
-    EXPECT_EQ(r.err, "Target file 'target/a.umod' is the archive itself\nFailed to extract archive '" + c.archiveArg +
-                         "'\n");
+    EXPECT_EQ(r.err,
+              "Target file 'target/a.umod' is the archive itself\nFailed to extract archive '" +
+                  c.archiveArg + "'\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(TreeOf(tree), before);
 }
@@ -663,21 +993,31 @@ std::vector<SpellingCase> SpellingCases() {
     return {
         {"AsStored", "target/a.umod", [](auto&, auto&) {}},
         {"Symlink", "target/link.umod",
-         [](auto& tree, auto&) { ASSERT_EQ(symlink("a.umod", (tree / "target" / "link.umod").c_str()), 0); }},
+         [](auto& tree, auto&) {
+             ASSERT_EQ(symlink("a.umod", (tree / "target" / "link.umod").c_str()), 0);
+         }},
         {"SymlinkFromOutside", "link.umod",
-         [](auto& tree, auto&) { ASSERT_EQ(symlink("target/a.umod", (tree / "link.umod").c_str()), 0); }},
+         [](auto& tree, auto&) {
+             ASSERT_EQ(symlink("target/a.umod", (tree / "link.umod").c_str()), 0);
+         }},
         {"HardLink", "hard.umod",
          [](auto& tree, auto&) {
              ASSERT_EQ(link((tree / "target" / "a.umod").c_str(), (tree / "hard.umod").c_str()), 0);
          }},
         {"ProcSelfFd", "/proc/self/fd/3",
-         [](auto& tree, auto& plumbing) { plumbing.fd3Path = (tree / "target" / "a.umod").string(); }},
+         [](auto& tree, auto& plumbing) {
+             plumbing.fd3Path = (tree / "target" / "a.umod").string();
+         }},
         {"StandardInput", "/dev/stdin",
-         [](auto& tree, auto& plumbing) { plumbing.stdinPath = (tree / "target" / "a.umod").string(); }},
+         [](auto& tree, auto& plumbing) {
+             plumbing.stdinPath = (tree / "target" / "a.umod").string();
+         }},
     };
 }
 
-std::string SpellingName(const testing::TestParamInfo<SpellingCase>& info) { return info.param.name; }
+std::string SpellingName(const testing::TestParamInfo<SpellingCase>& info) {
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Extract, XtrovaSpelling, testing::ValuesIn(SpellingCases()), SpellingName);
 

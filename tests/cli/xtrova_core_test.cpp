@@ -52,17 +52,30 @@ TEST(IndexRead, Encodings) {
         int consumed;
     } cases[] = {
         // The encoding table, shortest forms.
-        {Bytes{0x00}, 0, 1}, {B("\x05"sv), 5, 1}, {B("\x3F"sv), 63, 1}, {B("\x40\x01"sv), 64, 2},
-        {B("\x6C\x04"sv), 300, 2}, {B("\x7F\x7F"sv), 8191, 2}, {B("\x40\x80\x01"sv), 8192, 3},
-        {B("\x40\x80\x80\x01"sv), 1048576, 4}, {B("\x40\x80\x80\x80\x01"sv), 134217728, 5},
-        {B("\x7F\xFF\xFF\xFF\x0F"sv), 2147483647, 5}, {B("\x81"sv), -1, 1}, {B("\xC0\x01"sv), -64, 2},
+        {Bytes{0x00}, 0, 1},
+        {B("\x05"sv), 5, 1},
+        {B("\x3F"sv), 63, 1},
+        {B("\x40\x01"sv), 64, 2},
+        {B("\x6C\x04"sv), 300, 2},
+        {B("\x7F\x7F"sv), 8191, 2},
+        {B("\x40\x80\x01"sv), 8192, 3},
+        {B("\x40\x80\x80\x01"sv), 1048576, 4},
+        {B("\x40\x80\x80\x80\x01"sv), 134217728, 5},
+        {B("\x7F\xFF\xFF\xFF\x0F"sv), 2147483647, 5},
+        {B("\x81"sv), -1, 1},
+        {B("\xC0\x01"sv), -64, 2},
         {B("\xEC\x04"sv), -300, 2},
         // Longer than needed, negative zero, and bit 7 alone never extends.
-        {B("\x40\x00"sv), 0, 2}, {B("\xC0\x80\x00"sv), 0, 3}, {B("\x80"sv), 0, 1}, {B("\xBF"sv), -63, 1},
+        {B("\x40\x00"sv), 0, 2},
+        {B("\xC0\x80\x00"sv), 0, 3},
+        {B("\x80"sv), 0, 1},
+        {B("\xBF"sv), -63, 1},
         // Fifth byte: top three bits drop out and the magnitude wraps.
-        {B("\x7F\xFF\xFF\xFF\xFF"sv), -1, 5}, {B("\x40\x80\x80\x80\x10"sv), -2147483647 - 1, 5},
+        {B("\x7F\xFF\xFF\xFF\xFF"sv), -1, 5},
+        {B("\x40\x80\x80\x80\x10"sv), -2147483647 - 1, 5},
         // Bytes after the index are left for the next item, even after a fifth byte.
-        {B("\x7F\xFF\xFF\xFF\xFF\x05"sv), -1, 5}, {B("\x05\x06"sv), 5, 1},
+        {B("\x7F\xFF\xFF\xFF\xFF\x05"sv), -1, 5},
+        {B("\x05\x06"sv), 5, 1},
     };
     for (const auto& c : cases) {
         MemFile m(c.bytes);
@@ -94,17 +107,42 @@ TEST(DirRead, TrailerTestsInOrder) {
         {"empty file", Bytes{}, "Failed to read header (20)\n"},
         {"19 bytes", Bytes(19, 0), "Failed to read header (20)\n"},
         {"wrong magic, leading zeros shown",
-         [&] { auto a = example(); a.signature = 0xABCD; return a.Build(); }(),
+         [&] {
+             auto a = example();
+             a.signature = 0xABCD;
+             return a.Build();
+         }(),
          "Wrong magic number 0x0000abcd - not an umod file\n"},
         {"magic tested before size",
-         [&] { auto a = example(); a.signature = 0x9FE3C5A4; a.fileSize = 7; return a.Build(); }(),
+         [&] {
+             auto a = example();
+             a.signature = 0x9FE3C5A4;
+             a.fileSize = 7;
+             return a.Build();
+         }(),
          "Wrong magic number 0x9fe3c5a4 - not an umod file\n"},
-        {"size one short", [&] { auto a = example(); a.fileSize = 80; return a.Build(); }(),
+        {"size one short",
+         [&] {
+             auto a = example();
+             a.fileSize = 80;
+             return a.Build();
+         }(),
          "Header/file size mismatch\n"},
-        {"size one over", [&] { auto a = example(); a.fileSize = 82; return a.Build(); }(),
+        {"size one over",
+         [&] {
+             auto a = example();
+             a.fileSize = 82;
+             return a.Build();
+         }(),
          "Header/file size mismatch\n"},
         {"version and extra never tested",
-         [&] { auto a = example(); a.version = 2; a.extra = 0xFFFFFFFF; return a.Build(); }(), ""},
+         [&] {
+             auto a = example();
+             a.version = 2;
+             a.extra = 0xFFFFFFFF;
+             return a.Build();
+         }(),
+         ""},
     };
     for (const auto& c : cases) {
         TUmodInfo info{};
@@ -321,7 +359,8 @@ TEST(MatchName, Table) {
         {longA.c_str(), "*a*a*a*a*a*a*a*a*a*a*a*a*", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MatchName(c.name, c.pattern), c.match) << "'" << c.name << "' against '" << c.pattern << "'";
+        EXPECT_EQ(MatchName(c.name, c.pattern), c.match)
+            << "'" << c.name << "' against '" << c.pattern << "'";
 }
 
 }  // namespace

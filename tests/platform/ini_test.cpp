@@ -23,8 +23,7 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string Pattern = ::testing::TempDir() + "ini_test_XXXXXX";
         ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
         Dir = Pattern;
@@ -33,15 +32,13 @@ protected:
         ASSERT_EQ(::setenv("XDG_CONFIG_HOME", (Dir + "/config").c_str(), 1), 0);
         ASSERT_EQ(::setenv("HOME", (Dir + "/home").c_str(), 1), 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Unlock(Dir);
         std::error_code Ec;
         fs::remove_all(Dir, Ec);
     }
     // Gives the owner back every right on Folder and the folders below it.
-    static void Unlock(const fs::path& Folder)
-    {
+    static void Unlock(const fs::path& Folder) {
         std::error_code Ec;
         fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, Ec);
         for (const auto& E : fs::directory_iterator(Folder, Ec))
@@ -49,21 +46,19 @@ protected:
     }
 
     void Put(const std::string& Bytes) const { Put(Path, Bytes); }
-    static void Put(const std::string& File, const std::string& Bytes)
-    {
+    static void Put(const std::string& File, const std::string& Bytes) {
         std::ofstream(File, std::ios::binary) << Bytes;
     }
     std::string Get() const { return Get(Path); }
-    static std::string Get(const std::string& File)
-    {
+    static std::string Get(const std::string& File) {
         std::ifstream In(File, std::ios::binary);
         return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
     }
     std::vector<std::string> FolderEntries() const { return FolderEntries(Dir); }
-    static std::vector<std::string> FolderEntries(const std::string& Folder)
-    {
+    static std::vector<std::string> FolderEntries(const std::string& Folder) {
         std::vector<std::string> Names;
-        for (const auto& E : fs::directory_iterator(Folder)) Names.push_back(E.path().filename().string());
+        for (const auto& E : fs::directory_iterator(Folder))
+            Names.push_back(E.path().filename().string());
         return Names;
     }
 
@@ -73,8 +68,7 @@ protected:
 
 // ---- reading ---------------------------------------------------------------
 
-TEST_F(IniFileTest, ReadsNamesValuesQuotesCommentsAndDuplicates)
-{
+TEST_F(IniFileTest, ReadsNamesValuesQuotesCommentsAndDuplicates) {
     Put("Orphan=before any section\r\n"
         "[Other]\r\n"
         "Key=other section\r\n"
@@ -100,7 +94,11 @@ TEST_F(IniFileTest, ReadsNamesValuesQuotesCommentsAndDuplicates)
         "Dup=third\r\n");
     TIniFile Ini(Path);
 
-    struct Case { const char* Section; const char* Ident; const char* Expected; };
+    struct Case {
+        const char* Section;
+        const char* Ident;
+        const char* Expected;
+    };
     const Case Cases[] = {
         {"Main", "DestPath", "C:\\Spiele\\UT"},
         {"MAIN", "destpath", "C:\\Spiele\\UT"},
@@ -131,8 +129,7 @@ TEST_F(IniFileTest, ReadsNamesValuesQuotesCommentsAndDuplicates)
             << "[" << C.Section << "] " << C.Ident;
 }
 
-TEST_F(IniFileTest, ReadsEveryKindOfLineEnd)
-{
+TEST_F(IniFileTest, ReadsEveryKindOfLineEnd) {
     for (const std::string End : {"\r\n", "\n", "\r"}) {
         Put("[Main]" + End + "A=1" + End + End + "B=two" + End + "[Next]" + End + "C=3");
         TIniFile Ini(Path);
@@ -144,16 +141,14 @@ TEST_F(IniFileTest, ReadsEveryKindOfLineEnd)
     }
 }
 
-TEST_F(IniFileTest, MissingFileAnswersDefaults)
-{
+TEST_F(IniFileTest, MissingFileAnswersDefaults) {
     TIniFile Ini(Path);
     EXPECT_EQ(Ini.ReadString("Main", "Lang", "dflt"), "dflt");
     EXPECT_EQ(Ini.ReadInteger("Main", "PosX", -7), -7);
     EXPECT_FALSE(fs::exists(Path));
 }
 
-TEST_F(IniFileTest, ReadStringAnswersAtMost2047Characters)
-{
+TEST_F(IniFileTest, ReadStringAnswersAtMost2047Characters) {
     const std::string Long(3000, 'a');
     Put("[Main]\r\nLong=" + Long + "\r\nExact=" + Long.substr(0, 2047) + "\r\n");
     TIniFile Ini(Path);
@@ -162,32 +157,43 @@ TEST_F(IniFileTest, ReadStringAnswersAtMost2047Characters)
     EXPECT_EQ(Ini.ReadString("Main", "Missing", Long), Long.substr(0, 2047));
 }
 
-TEST_F(IniFileTest, KeepsWindows1252BytesAndConvertsAUtf8File)
-{
+TEST_F(IniFileTest, KeepsWindows1252BytesAndConvertsAUtf8File) {
     // "Zielordner für Übungen" in Windows-1252.
-    const std::string Ansi = "Zielordner f\xFCr \xDC" "bungen";
+    const std::string Ansi =
+        "Zielordner f\xFCr \xDC"
+        "bungen";
     Put("[Main]\r\nDestPath=" + Ansi + "\r\n");
     EXPECT_EQ(TIniFile(Path).ReadString("Main", "DestPath", ""), Ansi);
 
-    Put("\xEF\xBB\xBF[Main]\r\nDestPath=Zielordner f\xC3\xBCr \xC3\x9C" "bungen\r\n"
+    Put("\xEF\xBB\xBF[Main]\r\nDestPath=Zielordner f\xC3\xBCr \xC3\x9C"
+        "bungen\r\n"
         "Other=\xE2\x82\xAC\r\n");
     TIniFile Ini(Path);
     EXPECT_EQ(Ini.ReadString("Main", "DestPath", ""), Ansi);
     EXPECT_EQ(Ini.ReadString("Main", "Other", ""), "\x80");  // the euro sign
 
     // A write keeps the mark and the other lines, and stores UTF-8.
-    Ini.WriteString("Main", "Lang", "Fran\xE7" "ais");
-    EXPECT_EQ(Get(), "\xEF\xBB\xBF[Main]\r\nDestPath=Zielordner f\xC3\xBCr \xC3\x9C" "bungen\r\n"
-                     "Other=\xE2\x82\xAC\r\nLang=Fran\xC3\xA7" "ais\r\n");
-    EXPECT_EQ(Ini.ReadString("Main", "Lang", ""), "Fran\xE7" "ais");
+    Ini.WriteString("Main", "Lang",
+                    "Fran\xE7"
+                    "ais");
+    EXPECT_EQ(Get(),
+              "\xEF\xBB\xBF[Main]\r\nDestPath=Zielordner f\xC3\xBCr \xC3\x9C"
+              "bungen\r\n"
+              "Other=\xE2\x82\xAC\r\nLang=Fran\xC3\xA7"
+              "ais\r\n");
+    EXPECT_EQ(Ini.ReadString("Main", "Lang", ""),
+              "Fran\xE7"
+              "ais");
 }
 
 // ---- whole numbers ---------------------------------------------------------
 
-TEST_F(IniFileTest, ReadIntegerTable)
-{
+TEST_F(IniFileTest, ReadIntegerTable) {
     constexpr std::int32_t Dflt = 4711;
-    struct Case { const char* Text; std::int32_t Expected; };
+    struct Case {
+        const char* Text;
+        std::int32_t Expected;
+    };
     const Case Cases[] = {
         {"0", 0},
         {"42", 42},
@@ -241,8 +247,7 @@ TEST_F(IniFileTest, ReadIntegerTable)
     }
 }
 
-TEST_F(IniFileTest, WriteIntegerWritesPlainDecimal)
-{
+TEST_F(IniFileTest, WriteIntegerWritesPlainDecimal) {
     TIniFile Ini(Path);
     for (const std::int32_t V : {0, 31, -31, INT32_MAX, INT32_MIN}) {
         Ini.WriteInteger("Main", "PosX", V);
@@ -253,8 +258,7 @@ TEST_F(IniFileTest, WriteIntegerWritesPlainDecimal)
 
 // ---- writing ---------------------------------------------------------------
 
-TEST_F(IniFileTest, CreatesAMissingFileWithKeysInWritingOrder)
-{
+TEST_F(IniFileTest, CreatesAMissingFileWithKeysInWritingOrder) {
     TIniFile Ini(Path);
     Ini.WriteString("Main", "DestPath", "C:\\Spiele");
     Ini.WriteInteger("Main", "PosX", -120);
@@ -272,8 +276,7 @@ TEST_F(IniFileTest, CreatesAMissingFileWithKeysInWritingOrder)
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"scrynex.ini"});  // no temporary files left
 }
 
-TEST_F(IniFileTest, ReplacesAValueInPlaceKeepingEveryOtherLine)
-{
+TEST_F(IniFileTest, ReplacesAValueInPlaceKeepingEveryOtherLine) {
     Put("; settings of Scrynex\n"
         "[Other]\n"
         "PosX=999\n"
@@ -289,24 +292,24 @@ TEST_F(IniFileTest, ReplacesAValueInPlaceKeepingEveryOtherLine)
         "PosX=30\n");
     TIniFile Ini(Path);
     Ini.WriteInteger("MAIN", "posx", -3);
-    EXPECT_EQ(Get(), "; settings of Scrynex\n"
-                     "[Other]\n"
-                     "PosX=999\n"
-                     "\n"
-                     "[main]\n"
-                     "; where the window was\n"
-                     "PosX=-3\n"
-                     "not a key\n"
-                     "PosX=20\n"
-                     "PosY=5\n"
-                     "\n"
-                     "[Main]\n"
-                     "PosX=30\n");
+    EXPECT_EQ(Get(),
+              "; settings of Scrynex\n"
+              "[Other]\n"
+              "PosX=999\n"
+              "\n"
+              "[main]\n"
+              "; where the window was\n"
+              "PosX=-3\n"
+              "not a key\n"
+              "PosX=20\n"
+              "PosY=5\n"
+              "\n"
+              "[Main]\n"
+              "PosX=30\n");
     EXPECT_EQ(Ini.ReadInteger("Main", "PosX", 0), -3);
 }
 
-TEST_F(IniFileTest, NewKeyGoesAfterTheLastEntryOfItsSection)
-{
+TEST_F(IniFileTest, NewKeyGoesAfterTheLastEntryOfItsSection) {
     Put("[Main]\r\n"
         "DestPath=C:\\\r\n"
         "; last comment\r\n"
@@ -319,25 +322,25 @@ TEST_F(IniFileTest, NewKeyGoesAfterTheLastEntryOfItsSection)
     TIniFile Ini(Path);
     Ini.WriteString("Main", "Lang", "English");
     Ini.WriteString("Other", "B", "2");
-    EXPECT_EQ(Get(), "[Main]\r\n"
-                     "DestPath=C:\\\r\n"
-                     "; last comment\r\n"
-                     "Lang=English\r\n"
-                     "\r\n"
-                     "\r\n"
-                     "[Other]\r\n"
-                     "A=1\r\n"
-                     "B=2\r\n"
-                     "[Main]\r\n"
-                     "Ignored=1\r\n");
+    EXPECT_EQ(Get(),
+              "[Main]\r\n"
+              "DestPath=C:\\\r\n"
+              "; last comment\r\n"
+              "Lang=English\r\n"
+              "\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "A=1\r\n"
+              "B=2\r\n"
+              "[Main]\r\n"
+              "Ignored=1\r\n");
 
     Put("[Empty]\r\n\r\n[Next]\r\n");
     Ini.WriteString("Empty", "K", "v");
     EXPECT_EQ(Get(), "[Empty]\r\nK=v\r\n\r\n[Next]\r\n");
 }
 
-TEST_F(IniFileTest, MissingSectionIsAppendedWithoutABlankLine)
-{
+TEST_F(IniFileTest, MissingSectionIsAppendedWithoutABlankLine) {
     Put("[Other]\nA=1");  // no line end at the very end
     TIniFile Ini(Path);
     Ini.WriteString("Main", "DestPath", "\"quoted\"");
@@ -349,9 +352,12 @@ TEST_F(IniFileTest, MissingSectionIsAppendedWithoutABlankLine)
     EXPECT_EQ(Get(), "[Main]\r\nLang=German\r\n");
 }
 
-TEST_F(IniFileTest, NewLinesEndAsTheFileFirstLineDoes)
-{
-    struct Case { const char* Before; const char* Ident; const char* After; };
+TEST_F(IniFileTest, NewLinesEndAsTheFileFirstLineDoes) {
+    struct Case {
+        const char* Before;
+        const char* Ident;
+        const char* After;
+    };
     const Case Cases[] = {
         // Mixed ends: the first one found is the file's, the rest stay.
         {"[Main]\nA=1\r\nB=2\r", "C", "[Main]\nA=1\r\nB=2\rC=3\n"},
@@ -367,12 +373,12 @@ TEST_F(IniFileTest, NewLinesEndAsTheFileFirstLineDoes)
     for (const Case& C : Cases) {
         Put(C.Before);
         TIniFile(Path).WriteInteger("Main", C.Ident, 3);
-        EXPECT_EQ(Get(), C.After) << "file was: " << ::testing::PrintToString(std::string(C.Before));
+        EXPECT_EQ(Get(), C.After) << "file was: "
+                                  << ::testing::PrintToString(std::string(C.Before));
     }
 }
 
-TEST_F(IniFileTest, UnwritableFileRaisesNamingTheFile)
-{
+TEST_F(IniFileTest, UnwritableFileRaisesNamingTheFile) {
     const std::string InMissingFolder = Dir + "/missing/scrynex.ini";
     try {
         TIniFile(InMissingFolder).WriteString("Main", "Lang", "German");
@@ -392,8 +398,7 @@ TEST_F(IniFileTest, UnwritableFileRaisesNamingTheFile)
     }
 }
 
-TEST_F(IniFileTest, ReadOnlyFolderTakesNoNewFileButAWritableOneIsRewrittenInPlace)
-{
+TEST_F(IniFileTest, ReadOnlyFolderTakesNoNewFileButAWritableOneIsRewrittenInPlace) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_THROW(TIniFile(Path).WriteInteger("Main", "PosX", 2), EIniFileException);
@@ -408,8 +413,7 @@ TEST_F(IniFileTest, ReadOnlyFolderTakesNoNewFileButAWritableOneIsRewrittenInPlac
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"scrynex.ini"});
 }
 
-TEST_F(IniFileTest, RewrittenFileKeepsItsPermissions)
-{
+TEST_F(IniFileTest, RewrittenFileKeepsItsPermissions) {
     Put("[Main]\r\nPosX=1\r\n");
     fs::permissions(Path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     TIniFile(Path).WriteInteger("Main", "PosX", 2);
@@ -417,8 +421,7 @@ TEST_F(IniFileTest, RewrittenFileKeepsItsPermissions)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST_F(IniFileTest, UnreadableFileIsNotOverwritten)
-{
+TEST_F(IniFileTest, UnreadableFileIsNotOverwritten) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string Before = "[Other]\r\nKeep=me\r\n";
     Put(Before);
@@ -434,10 +437,10 @@ TEST_F(IniFileTest, UnreadableFileIsNotOverwritten)
 // browser names it, and where that file is kept per user.
 class InstalledProgramTest : public IniFileTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         IniFileTest::SetUp();
-        if (::geteuid() == 0) GTEST_SKIP() << "root writes into every folder, so nothing is kept per user";
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "root writes into every folder, so nothing is kept per user";
         Bin = Dir + "/bin";
         ASSERT_TRUE(fs::create_directory(Bin));
         Program = Bin + "/scrynex";
@@ -452,8 +455,7 @@ protected:
     std::string Bin, Program, Beside, UserCopy;
 };
 
-TEST_F(InstalledProgramTest, WritesGoToAUserCopyWhenTheProgramFolderTakesNoFile)
-{
+TEST_F(InstalledProgramTest, WritesGoToAUserCopyWhenTheProgramFolderTakesNoFile) {
     LockBin();
     TIniFile Settings = Ini();
     EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), -1);
@@ -466,8 +468,7 @@ TEST_F(InstalledProgramTest, WritesGoToAUserCopyWhenTheProgramFolderTakesNoFile)
     EXPECT_EQ(fs::status(Dir + "/config/scrynex").permissions(), fs::perms::owner_all);
 }
 
-TEST_F(InstalledProgramTest, FirstWriteStartsFromTheFileBesideTheProgram)
-{
+TEST_F(InstalledProgramTest, FirstWriteStartsFromTheFileBesideTheProgram) {
     const std::string Shipped = "; shipped\n[Main]\nPosX=1\nLang=German\n";
     Put(Beside, Shipped);
     fs::permissions(Beside, fs::perms::owner_read);
@@ -482,8 +483,7 @@ TEST_F(InstalledProgramTest, FirstWriteStartsFromTheFileBesideTheProgram)
     EXPECT_EQ(Settings.ReadString("Main", "Lang", ""), "German");
 }
 
-TEST_F(InstalledProgramTest, UserCopyIsReadFirstAndWrittenAlone)
-{
+TEST_F(InstalledProgramTest, UserCopyIsReadFirstAndWrittenAlone) {
     const std::string Shipped = "[Main]\r\nPosX=1\r\nLang=German\r\n";
     Put(Beside, Shipped);
     fs::permissions(Beside, fs::perms::owner_read);
@@ -499,8 +499,7 @@ TEST_F(InstalledProgramTest, UserCopyIsReadFirstAndWrittenAlone)
     EXPECT_EQ(Get(Beside), Shipped);
 }
 
-TEST_F(InstalledProgramTest, ProgramFolderThatTakesTheFileKeepsIt)
-{
+TEST_F(InstalledProgramTest, ProgramFolderThatTakesTheFileKeepsIt) {
     fs::create_directories(Dir + "/config/scrynex");
     const std::string Stale = "[Main]\r\nPosX=7\r\n";
     Put(UserCopy, Stale);
@@ -519,11 +518,15 @@ TEST_F(InstalledProgramTest, ProgramFolderThatTakesTheFileKeepsIt)
     EXPECT_EQ(Get(UserCopy), Stale);
 }
 
-TEST_F(InstalledProgramTest, UserCopyIsNamedAfterTheProgramAndTheFile)
-{
+TEST_F(InstalledProgramTest, UserCopyIsNamedAfterTheProgramAndTheFile) {
     LockBin();
     const std::string Config = Dir + "/config", Home = Dir + "/home/.config";
-    struct Case { const char* Xdg; const char* ProgramName; const char* FileName; std::string Expected; };
+    struct Case {
+        const char* Xdg;
+        const char* ProgramName;
+        const char* FileName;
+        std::string Expected;
+    };
     const Case Cases[] = {
         {"set", "scrynex", "scrynex.ini", Config + "/scrynex/scrynex.ini"},
         {"set", "Viewer.bin", "other.ini", Config + "/Viewer/other.ini"},
@@ -532,9 +535,12 @@ TEST_F(InstalledProgramTest, UserCopyIsNamedAfterTheProgramAndTheFile)
         {"relative/config", "scrynex", "scrynex.ini", Home + "/scrynex/scrynex.ini"},
     };
     for (const Case& C : Cases) {
-        SCOPED_TRACE(std::string(C.Xdg ? C.Xdg : "(unset)") + " " + C.ProgramName + " " + C.FileName);
-        if (C.Xdg == nullptr) ::unsetenv("XDG_CONFIG_HOME");
-        else ::setenv("XDG_CONFIG_HOME", std::string(C.Xdg) == "set" ? Config.c_str() : C.Xdg, 1);
+        SCOPED_TRACE(std::string(C.Xdg ? C.Xdg : "(unset)") + " " + C.ProgramName + " " +
+                     C.FileName);
+        if (C.Xdg == nullptr)
+            ::unsetenv("XDG_CONFIG_HOME");
+        else
+            ::setenv("XDG_CONFIG_HOME", std::string(C.Xdg) == "set" ? Config.c_str() : C.Xdg, 1);
         TIniFile(FromSystemPath(Bin + "/" + C.FileName), FromSystemPath(Bin + "/" + C.ProgramName))
             .WriteInteger("Main", "PosX", 5);
         EXPECT_EQ(Get(C.Expected), "[Main]\r\nPosX=5\r\n");
@@ -544,8 +550,7 @@ TEST_F(InstalledProgramTest, UserCopyIsNamedAfterTheProgramAndTheFile)
     EXPECT_EQ(FolderEntries(Bin), std::vector<std::string>{"scrynex"});
 }
 
-TEST_F(InstalledProgramTest, NeitherPlaceWritableRaisesNamingTheFileThatFailed)
-{
+TEST_F(InstalledProgramTest, NeitherPlaceWritableRaisesNamingTheFileThatFailed) {
     LockBin();
     fs::create_directory(Dir + "/config", Dir);
     fs::permissions(Dir + "/config", fs::perms::owner_read | fs::perms::owner_exec);

@@ -24,7 +24,9 @@ struct MountCase {
 
 class MountTableTest : public ::testing::TestWithParam<MountCase> {};
 
-TEST_P(MountTableTest, OffersTheRootAndTheUsersFileSystems) { EXPECT_EQ(Read(GetParam().Table), GetParam().Expected); }
+TEST_P(MountTableTest, OffersTheRootAndTheUsersFileSystems) {
+    EXPECT_EQ(Read(GetParam().Table), GetParam().Expected);
+}
 
 const MountCase Cases[] = {
     {"EmptyTableStillHasTheRoot", "", {"/"}},
@@ -37,17 +39,23 @@ const MountCase Cases[] = {
     {"EscapeAtTheEndIsKeptAsWritten", "/dev/sde1 /mnt/x\\04 ext4 rw 0 0\n", {"/", "/mnt/x\\04"}},
     {"PseudoFileSystemsAreLeftOut",
      "proc /proc proc rw 0 0\nsysfs /sys sysfs rw 0 0\ncgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
-     "systemd-1 /srv/auto autofs rw 0 0\ndebugfs /mnt/debug debugfs rw 0 0\n/dev/sda1 / ext4 rw 0 0\n",
+     "systemd-1 /srv/auto autofs rw 0 0\ndebugfs /mnt/debug debugfs rw 0 0\n/dev/sda1 / ext4 rw 0 "
+     "0\n",
      {"/"}},
     {"SystemTreesAreLeftOutWhateverTheirType",
      "udev /dev devtmpfs rw 0 0\ntmpfs /dev/shm tmpfs rw 0 0\ntmpfs /run tmpfs rw 0 0\n"
-     "tmpfs /run/user/1000 tmpfs rw 0 0\n/dev/sdf1 /sys/x ext4 rw 0 0\n/dev/sdg1 /proc/y ext4 rw 0 0\n",
+     "tmpfs /run/user/1000 tmpfs rw 0 0\n/dev/sdf1 /sys/x ext4 rw 0 0\n/dev/sdg1 /proc/y ext4 rw 0 "
+     "0\n",
      {"/"}},
     {"NamesThatOnlyBeginLikeASystemTreeStay",
      "/dev/sdh1 /devices ext4 rw 0 0\n/dev/sdi1 /running ext4 rw 0 0\ntmpfs /tmp tmpfs rw 0 0\n",
      {"/", "/devices", "/running", "/tmp"}},
-    {"ShortAndRelativeLinesAreSkipped", "garbage\n/dev/sdj1 /only-two\nnone relative ext4 rw 0 0\n\n", {"/"}},
-    {"SamePointMountedTwiceIsOneDrive", "/dev/sdk1 /mnt ext4 rw 0 0\n/dev/sdl1 /mnt ext4 rw 0 0\n", {"/", "/mnt"}},
+    {"ShortAndRelativeLinesAreSkipped",
+     "garbage\n/dev/sdj1 /only-two\nnone relative ext4 rw 0 0\n\n",
+     {"/"}},
+    {"SamePointMountedTwiceIsOneDrive",
+     "/dev/sdk1 /mnt ext4 rw 0 0\n/dev/sdl1 /mnt ext4 rw 0 0\n",
+     {"/", "/mnt"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tables, MountTableTest, ::testing::ValuesIn(Cases),

@@ -23,12 +23,16 @@ bool IsDir(const fs::path& P) { return fs::is_directory(P); }
 }  // namespace
 
 TEST(PathSplit, FolderPartKeepsTheLastBackslashOrColon) {
-    struct Case { const char* Path; const char* Folder; const char* File; };
+    struct Case {
+        const char* Path;
+        const char* Folder;
+        const char* File;
+    };
     const Case Cases[] = {
         {"C:\\Out\\Foo.ini", "C:\\Out\\", "Foo.ini"},
         {"C:Foo.ini", "C:", "Foo.ini"},
         {"Foo.ini", "", "Foo.ini"},
-        {"a/b/c.txt", "", "a/b/c.txt"},           // "/" is not a split point
+        {"a/b/c.txt", "", "a/b/c.txt"},  // "/" is not a split point
         {"System\\a/b.txt", "System\\", "a/b.txt"},
         {"Out\\", "Out\\", ""},
         {"\\", "\\", ""},
@@ -42,7 +46,8 @@ TEST(PathSplit, FolderPartKeepsTheLastBackslashOrColon) {
 }
 
 TEST(FmtPath, ReplacesTheOnePlaceholderWithTheTextAsIs) {
-    EXPECT_EQ(FmtPath(SysConst::SFCreateError, "C:\\100%s\\x"), "Datei C:\\100%s\\x kann nicht erstellt werden");
+    EXPECT_EQ(FmtPath(SysConst::SFCreateError, "C:\\100%s\\x"),
+              "Datei C:\\100%s\\x kann nicht erstellt werden");
 }
 
 TEST_F(TempDir, ForceDirectoriesMakesEveryMissingFolderOfABackslashPath) {
@@ -90,11 +95,16 @@ TEST_F(TempDir, ForceDirectoriesFollowsFolderLinksAndStaysBelowItsPath) {
 }
 
 TEST(Charset, AnsiToUtf8) {
-    struct Case { std::string Ansi, Utf8; };
+    struct Case {
+        std::string Ansi, Utf8;
+    };
     const Case Cases[] = {
         {"plain ascii", "plain ascii"},
-        {"\xDC" "ber", "\xC3\x9C" "ber"},
-        {"\x80", "\xE2\x82\xAC"},         // euro sign
+        {"\xDC"
+         "ber",
+         "\xC3\x9C"
+         "ber"},
+        {"\x80", "\xE2\x82\xAC"},          // euro sign
         {"\x9F\xFF", "\xC5\xB8\xC3\xBF"},  // Y diaeresis, y diaeresis
         // The five bytes Windows-1252 leaves undefined map to U+0081 and so on.
         {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
@@ -110,10 +120,14 @@ TEST(Charset, EveryByteSurvivesTheRoundTrip) {
 }
 
 TEST(Charset, Utf8ToAnsiMarksWhatWindows1252CannotHold) {
-    EXPECT_EQ(Utf8ToAnsi("\xE4\xB8\xAD" "x"), "?x");         // a character outside the code page
-    EXPECT_EQ(Utf8ToAnsi("a\xFF" "b"), "a?b");                 // a byte that is no UTF-8
-    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80!"), "?!");          // four-byte character
-    EXPECT_EQ(Utf8ToAnsi("end\xC3"), "end?");                  // cut-off sequence
+    EXPECT_EQ(Utf8ToAnsi("\xE4\xB8\xAD"
+                         "x"),
+              "?x");  // a character outside the code page
+    EXPECT_EQ(Utf8ToAnsi("a\xFF"
+                         "b"),
+              "a?b");                                  // a byte that is no UTF-8
+    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80!"), "?!");  // four-byte character
+    EXPECT_EQ(Utf8ToAnsi("end\xC3"), "end?");          // cut-off sequence
 }
 
 TEST(SystemPath, BothSeparatorsBecomeSlashAndTextBecomesUtf8) {

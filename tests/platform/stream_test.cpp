@@ -1,6 +1,6 @@
 // TFileStream: open modes, sharing, positioning, reads, size and copy.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,10 +36,14 @@ constexpr std::uint16_t ReadShared = fmOpenRead | fmShareDenyNone;
 TEST_F(Stream, OpenFailuresNameThePathAsGiven) {
     const String Missing = Program("no\\such.umod");
     EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream S(Missing, ReadShared); }),
-              "Datei " + Missing + " kann nicht ge\xF6" "ffnet werden");
+              "Datei " + Missing +
+                  " kann nicht ge\xF6"
+                  "ffnet werden");
     // A folder is not a file.
     EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream S(Program(""), ReadShared); }),
-              "Datei " + Program("") + " kann nicht ge\xF6" "ffnet werden");
+              "Datei " + Program("") +
+                  " kann nicht ge\xF6"
+                  "ffnet werden");
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream S(Missing, fmCreate); }),
               "Datei " + Missing + " kann nicht erstellt werden");
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream S(Program(""), fmCreate); }),
@@ -82,10 +86,14 @@ TEST_F(Stream, AFileOpenForReadingCannotBeCreatedMeanwhile) {
 TEST_F(Stream, SeekRefusesPositionsBeforeTheStartAndAcceptsThemBeyondTheEnd) {
     Put("ten", "0123456789");
     TFileStream S(Program("ten"), ReadShared);
-    struct Case { std::int32_t Offset; TSeekOrigin Origin; std::int32_t Expected; };
+    struct Case {
+        std::int32_t Offset;
+        TSeekOrigin Origin;
+        std::int32_t Expected;
+    };
     const Case Cases[] = {
-        {4, soBeginning, 4},  {-1, soBeginning, 4}, {-20, soEnd, 4}, {-5, soCurrent, 4},
-        {-3, soEnd, 7},       {2, soCurrent, 9},    {5, soEnd, 15},  {-2147483647 - 1, soEnd, 15},
+        {4, soBeginning, 4}, {-1, soBeginning, 4}, {-20, soEnd, 4}, {-5, soCurrent, 4},
+        {-3, soEnd, 7},      {2, soCurrent, 9},    {5, soEnd, 15},  {-2147483647 - 1, soEnd, 15},
         {-15, soCurrent, 0},
     };
     for (const Case& C : Cases) {
@@ -120,12 +128,17 @@ TEST_F(Stream, ScatteredReadsMatchTheFile) {
     std::vector<char> Buf(200000);
     std::int64_t Expected = 0;
     for (int I = 0; I < 2000; ++I) {
-        if (Rng() % 4 == 0) Expected = S.Seek(static_cast<std::int32_t>(Rng() % 310000), soBeginning);
-        const std::int32_t Want = (I % 50 == 0) ? static_cast<std::int32_t>(Rng() % 200000) : static_cast<std::int32_t>(Rng() % 9);
+        if (Rng() % 4 == 0)
+            Expected = S.Seek(static_cast<std::int32_t>(Rng() % 310000), soBeginning);
+        const std::int32_t Want = (I % 50 == 0) ? static_cast<std::int32_t>(Rng() % 200000)
+                                                : static_cast<std::int32_t>(Rng() % 9);
         const std::int32_t Got = S.Read(Buf.data(), Want);
-        const std::int64_t Avail = std::max<std::int64_t>(0, static_cast<std::int64_t>(Bytes.size()) - Expected);
+        const std::int64_t Avail =
+            std::max<std::int64_t>(0, static_cast<std::int64_t>(Bytes.size()) - Expected);
         ASSERT_EQ(Got, std::min<std::int64_t>(Want, Avail)) << "at " << Expected;
-        ASSERT_EQ(std::string(Buf.data(), static_cast<std::size_t>(Got)), Bytes.substr(static_cast<std::size_t>(std::min<std::int64_t>(Expected, 300000)), static_cast<std::size_t>(Got)));
+        ASSERT_EQ(std::string(Buf.data(), static_cast<std::size_t>(Got)),
+                  Bytes.substr(static_cast<std::size_t>(std::min<std::int64_t>(Expected, 300000)),
+                               static_cast<std::size_t>(Got)));
         Expected += Got;
         ASSERT_EQ(S.Position(), Expected);
     }

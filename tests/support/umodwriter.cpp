@@ -17,7 +17,8 @@ void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(),
 
 Bytes Index(std::int32_t v) {
     const bool negative = v < 0;
-    std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    std::uint32_t magnitude =
+        negative ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
     Bytes out;
     std::uint8_t first = static_cast<std::uint8_t>(magnitude & 0x3F);
     if (negative) first |= 0x80;
@@ -62,7 +63,8 @@ Bytes Archive::Build() const {
     Bytes dir = rawCount ? *rawCount : Index(static_cast<std::int32_t>(entries.size()));
     std::vector<std::size_t> offsetSlots;
     for (const Entry& e : entries) {
-        Append(dir, e.rawNameLength ? *e.rawNameLength : Index(static_cast<std::int32_t>(e.name.size() + 1)));
+        Append(dir, e.rawNameLength ? *e.rawNameLength
+                                    : Index(static_cast<std::int32_t>(e.name.size() + 1)));
         if (e.rawName) {
             Append(dir, B(*e.rawName));
         } else {
@@ -83,7 +85,8 @@ Bytes Archive::Build() const {
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::uint32_t off = entries[i].offset ? *entries[i].offset : offsets[i];
-        for (int k = 0; k < 4; ++k) out[dirPos + offsetSlots[i] + k] = static_cast<std::uint8_t>(off >> (8 * k));
+        for (int k = 0; k < 4; ++k)
+            out[dirPos + offsetSlots[i] + k] = static_cast<std::uint8_t>(off >> (8 * k));
     }
 
     if (!omitTrailer) {

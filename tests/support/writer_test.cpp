@@ -10,13 +10,26 @@ using umodtest::Bytes;
 using umodtest::Index;
 
 TEST(Writer, WorkedExampleByteForByte) {
-    const Bytes expected = B(std::string(
-        "Hello" "a=1"
-        "\x02"
-        "\x0B" "Readme.txt\0" "\0\0\0\0" "\x05\0\0\0" "\0\0\0\0"
-        "\x0F" "System\\Foo.ini\0" "\x05\0\0\0" "\x03\0\0\0" "\0\0\0\0"
-        "\xA3\xC5\xE3\x9F" "\x08\0\0\0" "\x51\0\0\0" "\x01\0\0\0" "\0\0\0\0",
-        81));
+    const Bytes expected =
+        B(std::string("Hello"
+                      "a=1"
+                      "\x02"
+                      "\x0B"
+                      "Readme.txt\0"
+                      "\0\0\0\0"
+                      "\x05\0\0\0"
+                      "\0\0\0\0"
+                      "\x0F"
+                      "System\\Foo.ini\0"
+                      "\x05\0\0\0"
+                      "\x03\0\0\0"
+                      "\0\0\0\0"
+                      "\xA3\xC5\xE3\x9F"
+                      "\x08\0\0\0"
+                      "\x51\0\0\0"
+                      "\x01\0\0\0"
+                      "\0\0\0\0",
+                      81));
     EXPECT_EQ(umodtest::WorkedExample().Build(), expected);
 }
 
@@ -39,7 +52,7 @@ TEST(Writer, OverridesAndTruncation) {
     b.dataAfterDirectory = true;
     const Bytes moved = b.Build();
     ASSERT_EQ(moved.size(), 81u);
-    EXPECT_EQ(moved[0], 0x02);                                      // directory first
-    EXPECT_EQ(moved[0x35], 'H');                                    // data behind it
-    EXPECT_EQ(moved[0x0D], 0x35);                                   // entry 0's Offset points there
+    EXPECT_EQ(moved[0], 0x02);     // directory first
+    EXPECT_EQ(moved[0x35], 'H');   // data behind it
+    EXPECT_EQ(moved[0x0D], 0x35);  // entry 0's Offset points there
 }
