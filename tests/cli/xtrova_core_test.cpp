@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "indexcases.h"
 #include "umodwriter.h"
 
 using namespace std::literals;
@@ -46,43 +47,15 @@ LoadResult Load(const Bytes& bytes, TUmodInfo& info) {
 // ---- IndexRead -------------------------------------------------------------
 
 TEST(IndexRead, Encodings) {
-    const struct {
-        Bytes bytes;
-        std::int32_t value;
-        int consumed;
-    } cases[] = {
-        // The encoding table, shortest forms.
-        {Bytes{0x00}, 0, 1},
-        {B("\x05"sv), 5, 1},
-        {B("\x3F"sv), 63, 1},
-        {B("\x40\x01"sv), 64, 2},
-        {B("\x6C\x04"sv), 300, 2},
-        {B("\x7F\x7F"sv), 8191, 2},
-        {B("\x40\x80\x01"sv), 8192, 3},
-        {B("\x40\x80\x80\x01"sv), 1048576, 4},
-        {B("\x40\x80\x80\x80\x01"sv), 134217728, 5},
-        {B("\x7F\xFF\xFF\xFF\x0F"sv), 2147483647, 5},
-        {B("\x81"sv), -1, 1},
-        {B("\xC0\x01"sv), -64, 2},
-        {B("\xEC\x04"sv), -300, 2},
-        // Longer than needed, negative zero, and bit 7 alone never extends.
-        {B("\x40\x00"sv), 0, 2},
-        {B("\xC0\x80\x00"sv), 0, 3},
-        {B("\x80"sv), 0, 1},
-        {B("\xBF"sv), -63, 1},
-        // Fifth byte: top three bits drop out and the magnitude wraps.
-        {B("\x7F\xFF\xFF\xFF\xFF"sv), -1, 5},
-        {B("\x40\x80\x80\x80\x10"sv), -2147483647 - 1, 5},
-        // Bytes after the index are left for the next item, even after a fifth byte.
-        {B("\x7F\xFF\xFF\xFF\xFF\x05"sv), -1, 5},
-        {B("\x05\x06"sv), 5, 1},
-    };
-    for (const auto& c : cases) {
-        MemFile m(c.bytes);
+    for (const auto& c : umodtest::kIndexCases) {
+        // A byte after every index: it belongs to the next item, even after a
+        // fifth byte.
+        MemFile m(B(std::string(c.bytes) + "\xFF"));
         std::int32_t v = 12345;
         ASSERT_TRUE(IndexRead(m.f, v)) << testing::PrintToString(c.bytes);
         EXPECT_EQ(v, c.value) << testing::PrintToString(c.bytes);
-        EXPECT_EQ(std::ftell(m.f), c.consumed) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(std::ftell(m.f), static_cast<long>(c.bytes.size()))
+            << testing::PrintToString(c.bytes);
     }
 }
 
