@@ -283,9 +283,12 @@ bool ReplaceFile(const std::string& Path, const std::string& Data) {
         KeepMode = true;
     }
 
+    // Names already taken (left by a crashed writer) are skipped; this many
+    // in a row means something else is wrong.
+    constexpr int kTempNameAttempts = 100;
     std::string Temp;
     int Fd = -1;
-    for (int Attempt = 0; Attempt < 100 && Fd < 0; ++Attempt) {
+    for (int Attempt = 0; Attempt < kTempNameAttempts && Fd < 0; ++Attempt) {
         Temp = Path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(Attempt);
         Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
         if (Fd < 0 && errno != EEXIST) return KeepMode && RewriteInPlace(Path, Data);

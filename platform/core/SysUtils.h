@@ -43,9 +43,6 @@ class EFCreateError : public EStreamError {
 class ERangeError : public Exception {
     using Exception::Exception;
 };  // "Fehler bei Bereichsprüfung"
-class EOutOfMemory : public Exception {
-    using Exception::Exception;
-};  // "Zu wenig Arbeitsspeicher"
 class EInOutError : public Exception {
     using Exception::Exception;
 };  // "Das Verzeichnis kann nicht erstellt werden"

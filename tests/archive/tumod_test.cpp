@@ -41,11 +41,7 @@ protected:
     fs::path Disk(const String& Rest) const { return ToSystemPath(Program(Rest)); }
 
     String Write(const Bytes& Data, const String& Name = "a.umod") const {
-        // The writer hands an empty vector's null data pointer to fwrite.
-        if (Data.empty())
-            std::ofstream(Disk(Name), std::ios::binary | std::ios::trunc);
-        else
-            umodtest::WriteFile(Disk(Name), Data);
+        umodtest::WriteFile(Disk(Name), Data);
         return Program(Name);
     }
     String Write(const Archive& A, const String& Name = "a.umod") const {
