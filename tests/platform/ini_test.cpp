@@ -73,7 +73,7 @@ TEST_F(IniFileTest, ReadsNamesValuesQuotesCommentsAndDuplicates) {
         "[Other]\r\n"
         "Key=other section\r\n"
         "[ Main ]\r\n"
-        "  DestPath  =   C:\\Spiele\\UT   \r\n"
+        "  DestPath  =   C:\\Archive\\Mods   \r\n"
         "Quoted=\"  padded  \"\r\n"
         "EmptyQuotes=\"\"\r\n"
         "OneQuote=\"\r\n"
@@ -100,9 +100,9 @@ TEST_F(IniFileTest, ReadsNamesValuesQuotesCommentsAndDuplicates) {
         const char* Expected;
     };
     const Case Cases[] = {
-        {"Main", "DestPath", "C:\\Spiele\\UT"},
-        {"MAIN", "destpath", "C:\\Spiele\\UT"},
-        {" Main ", " DestPath ", "C:\\Spiele\\UT"},
+        {"Main", "DestPath", "C:\\Archive\\Mods"},
+        {"MAIN", "destpath", "C:\\Archive\\Mods"},
+        {" Main ", " DestPath ", "C:\\Archive\\Mods"},
         {"Main", "Quoted", "  padded  "},
         {"Main", "EmptyQuotes", ""},
         {"Main", "OneQuote", "\""},
