@@ -381,7 +381,7 @@ private slots:
         QCOMPARE(S.Boxes.size(), size_t(1));
         QCOMPARE(S.Boxes[0].Caption, String("Scrynex"));
         QCOMPARE(S.Boxes[0].Kind, mtError);
-        QVERIFY(!S.Boxes[0].Text.empty());
+        QCOMPARE(S.Boxes[0].Text, String("File is not an UMOD."));
         QVERIFY(Rows(Form1).empty());
         QCOMPARE(Form1->Caption(), String("Scrynex - [Good.umod]"));
         QVERIFY((FlagsOf(Form1) == Flags{true, true, true, true, true}));
