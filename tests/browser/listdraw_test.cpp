@@ -12,11 +12,20 @@ namespace {
 
 QColor Gray(128, 128, 128);
 
-QImage GrabList() {
+// The list lays its rows out when its events are next handled; asking for a
+// row's place may lay them out at once.
+bool RowsLaidOut() {
     QListWidget* View = LayerTest::View(Form1->ListBox1);
-    // The list lays its rows out once the events are handled.
-    QTest::qWait(20);
-    return View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return View->count() == 0 || View->visualItemRect(View->item(View->count() - 1)).height() ==
+                                     Form1->ListBox1->ItemHeight;
+}
+
+QImage GrabList() {
+    return LayerTest::View(Form1->ListBox1)
+        ->viewport()
+        ->grab()
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // Columns of [X0, X1) holding a pixel other than Fill in rows [Y0, Y1).
@@ -67,6 +76,7 @@ private slots:
         LayerTest::SetImage(Form1->Image1->Picture->Bitmap, Icon);
         S.Open(MakeArchive(Dir, "Pack.umod", {"HHH", "Hill.txt", "IIII"}));
         if (selected) Form1->ListBox1->ItemIndex = 1;
+        QTRY_VERIFY(RowsLaidOut());
         const QImage I = GrabList();
         const QPalette P = LayerTest::View(Form1->ListBox1)->palette();
         const QColor Fill = selected ? P.color(QPalette::Active, QPalette::Highlight) : Gray;
@@ -119,6 +129,7 @@ private slots:
         LayerTest::View(Form1->ListBox1)->setFocus();
         Form1->ListBox1->ItemIndex = 1;
         QTRY_VERIFY(LayerTest::View(Form1->ListBox1)->hasFocus());
+        QTRY_VERIFY(RowsLaidOut());
         const QImage I = GrabList();
         const QColor Fill = LayerTest::View(Form1->ListBox1)
                                 ->palette()
@@ -140,6 +151,7 @@ private slots:
         Session S;
         S.Start();
         S.Open(MakeArchive(Dir, "Pack.umod", {std::string(300, 'W')}));
+        QTRY_VERIFY(RowsLaidOut());
         const QImage I = GrabList();
         QVERIFY(!LayerTest::View(Form1->ListBox1)->horizontalScrollBar()->isVisible());
         // Text reaches the right edge.
@@ -151,6 +163,7 @@ private slots:
         Session S;
         S.Start();
         S.Open(MakeArchive(Dir, "Pack.umod", {"Readme.txt"}));
+        QTRY_VERIFY(RowsLaidOut());
         const QImage I = GrabList();
         const QImage& Icon = LayerTest::Image(Form1->Image1->Picture->Bitmap);
         QCOMPARE(Icon.size(), QSize(16, 16));

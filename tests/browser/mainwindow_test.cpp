@@ -512,7 +512,7 @@ private slots:
     void emptyDestination() {
         QFETCH(bool, all);
         QTemporaryDir Dir;
-        QVERIFY(QDir::setCurrent(Dir.path()));
+        CurrentFolder Here(Dir.path());
         Session S;
         S.Start();
         const QString Archive = MakeArchive(Dir, "Pack.umod", {"Readme.txt"});
@@ -532,7 +532,7 @@ private slots:
 
     void blankDestinationIsPassedOn() {
         QTemporaryDir Dir;
-        QVERIFY(QDir::setCurrent(Dir.path()));
+        CurrentFolder Here(Dir.path());
         Session S;
         S.Start();
         S.Open(MakeArchive(Dir, "Pack.umod", {"Readme.txt"}));
