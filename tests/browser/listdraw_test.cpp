@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include "BrowserTest.h"
@@ -198,10 +199,11 @@ private slots:
                 QCOMPARE(I.pixelColor(2 + X, 2 + Y), Want);
             }
     }
-    // A row without a bitmap is drawn as the row before it: the text at x = 22,
-    // its box placed by the bitmap drawn last in the window (4 pixels more),
-    // and centred in the row while the window has drawn none. A closed
-    // window's bitmap is forgotten with it.
+
+    // A row without a bitmap gets no icon and its text at x = 22, the text box
+    // centred in the height of the bitmap drawn last in the window and 4
+    // pixels, or in the row while the window has drawn none. A closed window's
+    // bitmap is forgotten with it.
     void rowWithoutBitmap_data() {
         QTest::addColumn<int>("before");  // bitmap height drawn in a closed window, or 0
         QTest::addColumn<int>("above");   // bitmap height of the row above, or 0
@@ -224,8 +226,8 @@ private slots:
         }
         Session S;
         S.Start();
-        // Of another height than any bitmap before, should a stale bitmap
-        // stand at this one's address.
+        // Of a height of its own, so that a bitmap remembered past its window
+        // shows even where this one took its memory.
         SetRowIcon(16, 20);
         if (above) {
             SetRowIcon(16, above);
@@ -251,7 +253,6 @@ private slots:
     // raised; the rows after it are drawn all the same.
     void wrongRowObjectShowsTheCastBoxAfterPainting() {
         QTemporaryDir Dir;
-        int Raised = 0;
         Session S;
         S.Start();
         S.Open(MakeArchive(Dir, "Pack.umod", {"One", "Two"}));
@@ -259,6 +260,7 @@ private slots:
         QTRY_VERIFY(RowsLaidOut());
         QVERIFY(S.Boxes.empty());
         const TDrawItemEvent Draw = Form1->ListBox1->OnDrawItem;
+        int Raised = 0;
         Form1->ListBox1->OnDrawItem = [&](TWinControl* C, int Index, TRect R, TOwnerDrawState St) {
             try {
                 Draw(C, Index, R, St);
@@ -267,13 +269,20 @@ private slots:
                 throw;
             }
         };
+        // Runs before the session ends, failed or not: no failure is left to
+        // be shown after the session has stopped catching boxes.
+        const auto Restore = qScopeGuard([&] {
+            Form1->ListBox1->Items->Clear();
+            Form1->ListBox1->OnDrawItem = Draw;
+            QCoreApplication::processEvents();
+        });
         Form1->ListBox1->Items->AddObject("Odd", Form1->Image1);
         Form1->ListBox1->Items->Add("HHH");
         // Laid out and drawn now, with no events handled in between.
         QVERIFY(RowsLaidOut());
         const QImage I = GrabList();
         QCOMPARE(Raised, 1);
-        QVERIFY(S.Boxes.empty());
+        QVERIFY(S.Boxes.empty());                                // not while the list paints
         QVERIFY(!InkColumns(I, 22, 120, 60, 80, Gray).empty());  // the row after it
 
         QTRY_COMPARE(S.Boxes.size(), size_t(Raised));
@@ -282,9 +291,6 @@ private slots:
             QCOMPARE(B.Caption, String("Scrynex"));
             QCOMPARE(B.Kind, mtError);
         }
-        // No more failures in the queue when the window goes.
-        Form1->ListBox1->Items->Clear();
-        Form1->ListBox1->OnDrawItem = Draw;
     }
 };
 
