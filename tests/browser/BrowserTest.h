@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -111,6 +112,20 @@ public:
     std::vector<TMessageBoxShown> Boxes;
     std::vector<String> OpenDialogTitles;
     String NextOpen;
+};
+
+// Makes Folder the current folder for the test's time.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& Folder) : FOld(QDir::currentPath()) {
+        QDir::setCurrent(Folder);
+    }
+    ~CurrentFolder() { QDir::setCurrent(FOld); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString FOld;
 };
 
 // Writes an archive with the given names; each file holds "data of <name>".

@@ -52,7 +52,8 @@ private slots:
         S.Start();
         Form1->Left = main.x();
         Form1->Top = main.y();
-        QTest::qWait(10);
+        // The window system may still move the window it was given.
+        QVERIFY(QTest::qWaitForWindowExposed(LayerTest::Handle(Form1)));
         if (expected.x() < 0)
             expected = QPoint(Form1->Left + (Form1->Width - 241) / 2,
                               Form1->Top + (Form1->Height - 173) / 2);

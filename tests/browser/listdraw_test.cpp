@@ -1,7 +1,9 @@
 // The drawn file list, checked on grabbed images of the list.
 
 #include <QListWidget>
+#include <QPainter>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include "BrowserTest.h"
@@ -12,11 +14,20 @@ namespace {
 
 QColor Gray(128, 128, 128);
 
-QImage GrabList() {
+// The list lays its rows out when its events are next handled; asking for a
+// row's place may lay them out at once.
+bool RowsLaidOut() {
     QListWidget* View = LayerTest::View(Form1->ListBox1);
-    // The list lays its rows out once the events are handled.
-    QTest::qWait(20);
-    return View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return View->count() == 0 || View->visualItemRect(View->item(View->count() - 1)).height() ==
+                                     Form1->ListBox1->ItemHeight;
+}
+
+QImage GrabList() {
+    return LayerTest::View(Form1->ListBox1)
+        ->viewport()
+        ->grab()
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // Columns of [X0, X1) holding a pixel other than Fill in rows [Y0, Y1).
@@ -40,6 +51,29 @@ std::vector<int> InkRows(const QImage& I, int X0, int X1, int Y0, int Y1, QColor
                 break;
             }
     return Rows;
+}
+
+// A picture of W x H pixels for the sample bitmap of the window.
+void SetRowIcon(int W, int H) {
+    QImage Icon(W, H, QImage::Format_RGB32);
+    Icon.fill(QColor(0, 0, 255));
+    LayerTest::SetImage(Form1->Image1->Picture->Bitmap, Icon);
+}
+
+// The ink of Text drawn on the list's gray in the list's font, its text box
+// Y pixels below the top of a row as high as the list's rows: (columns, rows).
+std::pair<std::vector<int>, std::vector<int>> ReferenceInk(const QString& Text, int Y) {
+    const int Width = LayerTest::View(Form1->ListBox1)->viewport()->width();
+    const int Height = Form1->ListBox1->ItemHeight;
+    QImage R(Width, Height, QImage::Format_RGB32);
+    R.fill(Gray);
+    const QFont F = LayerTest::Handle(Form1->ListBox1)->font();
+    QPainter P(&R);
+    P.setFont(F);
+    P.setPen(Qt::black);
+    P.drawText(QPoint(22, Y + QFontMetrics(F).ascent()), Text);
+    P.end();
+    return {InkColumns(R, 0, Width, 0, Height, Gray), InkRows(R, 0, Width, 0, Height, Gray)};
 }
 
 }  // namespace
@@ -67,6 +101,7 @@ private slots:
         LayerTest::SetImage(Form1->Image1->Picture->Bitmap, Icon);
         S.Open(MakeArchive(Dir, "Pack.umod", {"HHH", "Hill.txt", "IIII"}));
         if (selected) Form1->ListBox1->ItemIndex = 1;
+        QTRY_VERIFY(RowsLaidOut());
         const QImage I = GrabList();
         const QPalette P = LayerTest::View(Form1->ListBox1)->palette();
         const QColor Fill = selected ? P.color(QPalette::Active, QPalette::Highlight) : Gray;
@@ -119,6 +154,7 @@ private slots:
         LayerTest::View(Form1->ListBox1)->setFocus();
         Form1->ListBox1->ItemIndex = 1;
         QTRY_VERIFY(LayerTest::View(Form1->ListBox1)->hasFocus());
+        QTRY_VERIFY(RowsLaidOut());
         const QImage I = GrabList();
         const QColor Fill = LayerTest::View(Form1->ListBox1)
                                 ->palette()
@@ -140,6 +176,7 @@ private slots:
         Session S;
         S.Start();
         S.Open(MakeArchive(Dir, "Pack.umod", {std::string(300, 'W')}));
+        QTRY_VERIFY(RowsLaidOut());
         const QImage I = GrabList();
         QVERIFY(!LayerTest::View(Form1->ListBox1)->horizontalScrollBar()->isVisible());
         // Text reaches the right edge.
@@ -151,6 +188,7 @@ private slots:
         Session S;
         S.Start();
         S.Open(MakeArchive(Dir, "Pack.umod", {"Readme.txt"}));
+        QTRY_VERIFY(RowsLaidOut());
         const QImage I = GrabList();
         const QImage& Icon = LayerTest::Image(Form1->Image1->Picture->Bitmap);
         QCOMPARE(Icon.size(), QSize(16, 16));
@@ -160,6 +198,99 @@ private slots:
                 const QColor Want = Icon.pixelColor(X, Y) == Key ? Gray : Icon.pixelColor(X, Y);
                 QCOMPARE(I.pixelColor(2 + X, 2 + Y), Want);
             }
+    }
+
+    // A row without a bitmap gets no icon and its text at x = 22, the text box
+    // centred in the height of the bitmap drawn last in the window and 4
+    // pixels, or in the row while the window has drawn none. A closed window's
+    // bitmap is forgotten with it.
+    void rowWithoutBitmap_data() {
+        QTest::addColumn<int>("before");  // bitmap height drawn in a closed window, or 0
+        QTest::addColumn<int>("above");   // bitmap height of the row above, or 0
+        QTest::addColumn<int>("boxBottom");
+        QTest::newRow("no bitmap drawn yet") << 0 << 0 << 20;
+        QTest::newRow("bitmap row above") << 0 << 12 << 12 + 4;
+        QTest::newRow("bitmap drawn by a closed window") << 12 << 0 << 20;
+    }
+    void rowWithoutBitmap() {
+        QFETCH(int, before);
+        QFETCH(int, above);
+        QFETCH(int, boxBottom);
+        if (before) {
+            Session Closed;
+            Closed.Start();
+            SetRowIcon(16, before);
+            Form1->ListBox1->Items->AddObject("Icon", Form1->Image1->Picture->Bitmap);
+            QTRY_VERIFY(RowsLaidOut());
+            GrabList();
+        }
+        Session S;
+        S.Start();
+        // Of a height of its own, so that a bitmap remembered past its window
+        // shows even where this one took its memory.
+        SetRowIcon(16, 20);
+        if (above) {
+            SetRowIcon(16, above);
+            Form1->ListBox1->Items->AddObject("Icon", Form1->Image1->Picture->Bitmap);
+        }
+        Form1->ListBox1->Items->Add("HHH");
+        QTRY_VERIFY(RowsLaidOut());
+        const QImage I = GrabList();
+        const int Top = above ? 20 : 0;
+        const int h = QFontMetrics(LayerTest::Handle(Form1->ListBox1)->font()).height();
+        const auto [Cols, Rows] = ReferenceInk("HHH", (boxBottom - h) / 2);
+        QVERIFY(!Cols.empty());
+        QCOMPARE(InkColumns(I, 0, I.width(), Top, Top + 20, Gray), Cols);
+        std::vector<int> Seen = InkRows(I, 0, I.width(), Top, Top + 20, Gray);
+        for (int& Y : Seen) Y -= Top;
+        QCOMPARE(Seen, Rows);
+        QVERIFY(S.Boxes.empty());
+    }
+
+    // A row whose object is no bitmap fails as a cast of the component
+    // library. Raised while the list paints, the failure is shown in the
+    // default error box once the painting is over, once for every time it was
+    // raised; the rows after it are drawn all the same.
+    void wrongRowObjectShowsTheCastBoxAfterPainting() {
+        QTemporaryDir Dir;
+        Session S;
+        S.Start();
+        S.Open(MakeArchive(Dir, "Pack.umod", {"One", "Two"}));
+        QVERIFY(QTest::qWaitForWindowExposed(LayerTest::Handle(Form1)));
+        QTRY_VERIFY(RowsLaidOut());
+        QVERIFY(S.Boxes.empty());
+        const TDrawItemEvent Draw = Form1->ListBox1->OnDrawItem;
+        int Raised = 0;
+        Form1->ListBox1->OnDrawItem = [&](TWinControl* C, int Index, TRect R, TOwnerDrawState St) {
+            try {
+                Draw(C, Index, R, St);
+            } catch (...) {
+                ++Raised;
+                throw;
+            }
+        };
+        // Runs before the session ends, failed or not: no failure is left to
+        // be shown after the session has stopped catching boxes.
+        const auto Restore = qScopeGuard([&] {
+            Form1->ListBox1->Items->Clear();
+            Form1->ListBox1->OnDrawItem = Draw;
+            QCoreApplication::processEvents();
+        });
+        Form1->ListBox1->Items->AddObject("Odd", Form1->Image1);
+        Form1->ListBox1->Items->Add("HHH");
+        // Laid out and drawn now, with no events handled in between.
+        QVERIFY(RowsLaidOut());
+        const QImage I = GrabList();
+        QCOMPARE(Raised, 1);
+        QVERIFY(S.Boxes.empty());                                // not while the list paints
+        QVERIFY(!InkColumns(I, 22, 120, 60, 80, Gray).empty());  // the row after it
+
+        QTRY_COMPARE(S.Boxes.size(), size_t(Raised));
+        for (const TMessageBoxShown& B : S.Boxes) {
+            QCOMPARE(B.Text, String("Ung\xFCltige Typumwandlung."));
+            QCOMPARE(B.Caption, String("Scrynex"));
+            QCOMPARE(B.Kind, mtError);
+        }
     }
 };
 

@@ -381,7 +381,7 @@ private slots:
         QCOMPARE(S.Boxes.size(), size_t(1));
         QCOMPARE(S.Boxes[0].Caption, String("Scrynex"));
         QCOMPARE(S.Boxes[0].Kind, mtError);
-        QVERIFY(!S.Boxes[0].Text.empty());
+        QCOMPARE(S.Boxes[0].Text, String("File is not an UMOD."));
         QVERIFY(Rows(Form1).empty());
         QCOMPARE(Form1->Caption(), String("Scrynex - [Good.umod]"));
         QVERIFY((FlagsOf(Form1) == Flags{true, true, true, true, true}));
@@ -512,7 +512,7 @@ private slots:
     void emptyDestination() {
         QFETCH(bool, all);
         QTemporaryDir Dir;
-        QVERIFY(QDir::setCurrent(Dir.path()));
+        CurrentFolder Here(Dir.path());
         Session S;
         S.Start();
         const QString Archive = MakeArchive(Dir, "Pack.umod", {"Readme.txt"});
@@ -532,7 +532,7 @@ private slots:
 
     void blankDestinationIsPassedOn() {
         QTemporaryDir Dir;
-        QVERIFY(QDir::setCurrent(Dir.path()));
+        CurrentFolder Here(Dir.path());
         Session S;
         S.Start();
         S.Open(MakeArchive(Dir, "Pack.umod", {"Readme.txt"}));

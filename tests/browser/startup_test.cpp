@@ -33,20 +33,6 @@ private:
     std::string FProgram;
 };
 
-// Makes Folder the current folder for the test's time.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const QString& Folder) : FOld(QDir::currentPath()) {
-        QDir::setCurrent(Folder);
-    }
-    ~CurrentFolder() { QDir::setCurrent(FOld); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    QString FOld;
-};
-
 std::vector<String> Rows() {
     std::vector<String> R;
     for (int i = 0; i < Form1->ListBox1->Items->Count(); ++i)
