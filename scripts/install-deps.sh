@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs, with apt-get, whatever the build and the tests need and is missing.
+# Installs, with apt-get, whatever the build and the tests need and is missing,
+# together with any further packages named as arguments.
 set -eu
 packages="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-qt6-base-dev fonts-liberation xvfb xauth"
+qt6-base-dev fonts-liberation xvfb xauth $*"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
