@@ -24,6 +24,7 @@
 #include "indexcases.h"
 #include "messageof.h"
 #include "scratchdir.h"
+#include "treesnapshot.h"
 #include "umodwriter.h"
 #include "ut_umods.h"
 
@@ -580,30 +581,7 @@ TEST_F(Reader, FilesOf2GiBAndMoreFailTheSizeTest) {
 
 namespace {
 
-// Everything below a folder: kind, and contents or link text, by path.
-using Snapshot = std::map<std::string, std::string>;
-
-Snapshot Take(const fs::path& Top, const fs::path& Skip = {}) {
-    Snapshot S;
-    for (auto It = fs::recursive_directory_iterator(Top); It != fs::recursive_directory_iterator();
-         ++It) {
-        const fs::path& P = It->path();
-        if (P == Skip) {
-            It.disable_recursion_pending();
-            continue;
-        }
-        struct stat St;
-        if (lstat(P.c_str(), &St) != 0) continue;
-        std::string What = std::to_string(St.st_mode) + " ";
-        if (S_ISLNK(St.st_mode)) What += fs::read_symlink(P).string();
-        if (S_ISREG(St.st_mode)) {
-            std::ifstream In(P, std::ios::binary);
-            What += std::string(std::istreambuf_iterator<char>(In), {});
-        }
-        S[P.string()] = What;
-    }
-    return S;
-}
+using umodtest::SnapshotOf;
 
 // Stops the test program when an extraction hangs, e.g. on a pipe.
 struct Watchdog {
@@ -709,14 +687,14 @@ TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
         if (!Why.empty()) GTEST_SKIP() << Why;
         struct stat Before;
         ASSERT_EQ(lstat(At.c_str(), &Before), 0);
-        const Snapshot Outside = Take(Root, Root / "out");
+        const umodtest::TreeSnapshot Outside = SnapshotOf(Root, Root / "out");
         std::string Message;
         {
             Watchdog W;
             Message = MessageOf(
                 [&] { All ? U.ExtractAll(Program("out")) : U.ExtractFile(0, Program("out\\")); });
         }
-        EXPECT_EQ(Take(Root, Root / "out"), Outside);
+        EXPECT_EQ(SnapshotOf(Root, Root / "out"), Outside);
         struct stat After;
         ASSERT_EQ(lstat(At.c_str(), &After), 0);
         if (C.What == Planted::Folder) {

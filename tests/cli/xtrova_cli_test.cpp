@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "treesnapshot.h"
 #include "umodwriter.h"
 
 namespace fs = std::filesystem;
@@ -797,25 +798,8 @@ TEST(XtrovaOutput, ListingToAFullDisk) {
 
 // ---- what already stands in the target folder, and how the archive is named ----
 
-// Every entry below `dir` but `skip`, links not followed: its kind and
-// permissions, and its bytes or the text of the link.
 Files TreeOf(const fs::path& dir, const fs::path& skip = {}) {
-    Files tree;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-         ++it) {
-        const fs::path& p = it->path();
-        if (p == skip) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        struct stat st {};
-        if (lstat(p.c_str(), &st) != 0) continue;
-        std::string what = std::to_string(st.st_mode) + ":";
-        if (S_ISREG(st.st_mode)) what += ReadAll(p);
-        if (S_ISLNK(st.st_mode)) what += fs::read_symlink(p).string();
-        tree[fs::relative(p, dir).string()] = what;
-    }
-    return tree;
+    return umodtest::SnapshotOf(dir, skip);
 }
 
 // A sentinel tree: a file and a folder outside the target folder, the
