@@ -93,7 +93,7 @@ public:
 
 private:
     bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
+    void Paint(TNativePainter& Painter) override;
     bool FSimplePanel = false;
     String FSimpleText;
 };

@@ -10,16 +10,6 @@
 #include "Graphics.h"
 #include "Property.h"
 
-class QWidget;
-class QPainter;
-template <class T>
-class QPointer;
-// The layer's Qt side (QtBridge.h): it alone reaches the members that deal
-// in Qt types. Program code sees no more of Qt than these declarations.
-class QtBridge;
-template <class Base>
-class TBridge;
-
 // Raised when an object is taken as a class it does not belong to.
 class EInvalidCast : public Exception {
     using Exception::Exception;
@@ -62,22 +52,22 @@ class TWinControl;
 // widget (a child widget goes with its parent).
 class TWidgetRef {
 public:
-    explicit TWidgetRef(QWidget* Widget);
+    explicit TWidgetRef(TNativeWidget* Widget);
     ~TWidgetRef();
     TWidgetRef(const TWidgetRef&) = delete;
     TWidgetRef& operator=(const TWidgetRef&) = delete;
-    TWidgetRef& operator=(QWidget* Widget);
-    QWidget* data() const;
-    operator QWidget*() const { return data(); }
-    QWidget* operator->() const { return data(); }
+    TWidgetRef& operator=(TNativeWidget* Widget);
+    TNativeWidget* data() const;
+    operator TNativeWidget*() const { return data(); }
+    TNativeWidget* operator->() const { return data(); }
 
 private:
-    std::unique_ptr<QPointer<QWidget>> FPointer;
+    std::unique_ptr<TNativeWidgetGuard> FPointer;
 };
 
 class TControl : public TComponent {
 public:
-    TControl(TComponent* AOwner, QWidget* Widget);
+    TControl(TComponent* AOwner, TNativeWidget* Widget);
     ~TControl() override;
 
     TProperty<TWinControl*> Parent;
@@ -122,14 +112,14 @@ protected:
 private:
     // Called by the Qt widget (QtBridge.h).
     virtual bool SelfPainted() const { return false; }  // then Paint draws it all
-    virtual void Paint(QPainter& Painter) { (void)Painter; }
+    virtual void Paint(TNativePainter& Painter) { (void)Painter; }
     virtual void Resized() {}
     void MouseMoved(TShiftState Shift, int X, int Y);
     void MouseReleased(bool Inside);
     // Takes the parent's font unless the control has its own.
     void ParentFontChanged(const TFont& ParentFont);
     friend class TWinControl;
-    friend class QtBridge;
+    friend TNativeBridge;
     template <class Base>
     friend class TBridge;
 };
@@ -137,7 +127,7 @@ private:
 // A control that holds child controls and aligns them.
 class TWinControl : public TControl {
 public:
-    TWinControl(TComponent* AOwner, QWidget* Widget);
+    TWinControl(TComponent* AOwner, TNativeWidget* Widget);
     ~TWinControl() override;
 
     int ControlCount() const { return static_cast<int>(FControls.size()); }
@@ -151,8 +141,8 @@ public:
 
 private:
     // Where child widgets live.
-    virtual QWidget* ClientWidget() const { return FWidget; }
+    virtual TNativeWidget* ClientWidget() const { return FWidget; }
     void Resized() override { Realign(); }
     std::vector<TControl*> FControls;
-    friend class QtBridge;
+    friend TNativeBridge;
 };

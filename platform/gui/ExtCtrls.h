@@ -17,7 +17,7 @@ public:
 
 private:
     bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
+    void Paint(TNativePainter& Painter) override;
     String FCaption;
     TAlignment FAlignment = taCenter;
     TBevelCut FBevelOuter = bvRaised;
@@ -33,7 +33,7 @@ public:
 
 private:
     bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
+    void Paint(TNativePainter& Painter) override;
     TBevelShape FShape = bsBox;
 };
 
@@ -46,7 +46,7 @@ public:
 
 private:
     bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
+    void Paint(TNativePainter& Painter) override;
     void PictureChanged();
     bool FAutoSize = false;
 };
@@ -58,5 +58,5 @@ public:
 
 private:
     bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
+    void Paint(TNativePainter& Painter) override;
 };

@@ -287,7 +287,7 @@ TApplication::~TApplication() { Finalize(); }
 void TApplication::Finalize() {
     // The forms go before the Qt application they live in.
     while (!FForms.empty()) delete FForms.back();
-    FQtApp.reset();
+    FNativeApp.reset();
 }
 
 namespace {
@@ -329,7 +329,7 @@ void CheckCommandLine() {
 
 void TApplication::Initialize() {
     CheckCommandLine();
-    if (!QCoreApplication::instance()) FQtApp = std::make_unique<TQtApplication>(GArgc, GArgv);
+    if (!QCoreApplication::instance()) FNativeApp = std::make_unique<TQtApplication>(GArgc, GArgv);
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

@@ -7,9 +7,6 @@
 
 #include "Controls.h"
 
-class QEventLoop;
-class QApplication;
-
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TBorderIconBit { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 using TBorderIcons = int;
@@ -66,7 +63,7 @@ protected:
 
 private:
     bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
+    void Paint(TNativePainter& Painter) override;
     bool CloseRequested();  // false: the close is refused
     void UpdateWindowFlags();
     void PlaceBeforeShow();
@@ -78,8 +75,8 @@ private:
     bool FPlaced = false;
     bool FModal = false;
     TModalResult FModalResult = mrNone;
-    QEventLoop* FModalLoop = nullptr;
-    friend class QtBridge;
+    TNativeEventLoop* FModalLoop = nullptr;
+    friend TNativeBridge;
 };
 
 // The message box flags the program uses.
@@ -121,7 +118,7 @@ public:
     // Destroys the forms, then the Qt application if Initialize made it.
     void Finalize();
     // Whether no form and no Qt application of Initialize's is left.
-    bool Finalized() const { return FForms.empty() && !FQtApp; }
+    bool Finalized() const { return FForms.empty() && !FNativeApp; }
     void Terminate();
 
     // The default exception box: the title as caption, the message with the
@@ -139,7 +136,7 @@ private:
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     std::vector<TForm*> FForms;
-    std::unique_ptr<QApplication> FQtApp;
+    std::unique_ptr<TNativeApplication> FNativeApp;
 };
 
 extern TApplication* Application;

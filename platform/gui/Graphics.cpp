@@ -79,7 +79,7 @@ void TFont::Changed() {
     if (OnChange) OnChange();
 }
 
-QFont TFont::ToQFont() const {
+QFont TFont::NativeFont() const {
     // Arial is substituted by fontconfig (Liberation Sans on Linux).
     QFont F(ToQString(FName));
     // A positive height includes the internal leading, about a tenth of it.

@@ -6,12 +6,8 @@
 #include <memory>
 
 #include "Classes.h"
+#include "Native.h"
 #include "Property.h"
-
-class QPainter;
-class QImage;
-class QFont;
-class QtBridge;
 
 // 0x00BBGGRR for plain colours; system colours carry the high bit and are
 // resolved against the application palette when drawn.
@@ -72,14 +68,14 @@ public:
     std::function<void()> OnChange;
 
 private:
-    QFont ToQFont() const;
+    TNativeFont NativeFont() const;
     void Changed();
     String FName = "Arial";
     int FHeight = -11;
     TFontStyles FStyle = 0;
     TColor FColor = clWindowText;
     TFontCharset FCharset = DEFAULT_CHARSET;
-    friend class QtBridge;
+    friend TNativeBridge;
 };
 
 enum TBrushStyle { bsSolid, bsClear };
@@ -92,7 +88,7 @@ public:
 
 class TBitmap;
 
-// Drawing surface. A list control points it at a QPainter while one of its
+// Drawing surface. A list control points it at a painter while one of its
 // rows is drawn; a bitmap's canvas answers its pixels.
 class TCanvas {
 public:
@@ -119,12 +115,12 @@ public:
 private:
     // Points the canvas at a painter (a list row being drawn) or at an image
     // (a bitmap's pixels).
-    void BeginPaint(QPainter* Painter);
+    void BeginPaint(TNativePainter* Painter);
     void EndPaint();
-    void SetImage(QImage* Image);
-    QPainter* FPainter = nullptr;
-    QImage* FImage = nullptr;
-    friend class QtBridge;
+    void SetImage(TNativeImage* Image);
+    TNativePainter* FPainter = nullptr;
+    TNativeImage* FImage = nullptr;
+    friend TNativeBridge;
 };
 
 // A device-independent bitmap.
@@ -145,10 +141,10 @@ public:
     std::function<void()> OnChange;
 
 private:
-    const QImage& Image() const { return *FImage; }
-    void SetImage(const QImage& Image);
-    std::unique_ptr<QImage> FImage;
-    friend class QtBridge;
+    const TNativeImage& Image() const { return *FImage; }
+    void SetImage(const TNativeImage& Image);
+    std::unique_ptr<TNativeImage> FImage;
+    friend TNativeBridge;
 };
 
 class TPicture {

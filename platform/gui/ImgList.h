@@ -7,8 +7,6 @@
 #include "Classes.h"
 #include "Graphics.h"
 
-class QIcon;
-
 class TImageList : public TComponent {
 public:
     explicit TImageList(TComponent* AOwner);
@@ -18,7 +16,7 @@ public:
     int Count() const { return static_cast<int>(FImages.size()); }
 
 private:
-    QIcon Icon(int Index) const;
-    friend class QtBridge;
+    TNativeIcon Icon(int Index) const;
+    friend TNativeBridge;
     std::vector<std::unique_ptr<TBitmap>> FImages;
 };

@@ -7,9 +7,6 @@
 
 #include "Controls.h"
 
-class QAction;
-class QMenu;
-class QActionGroup;
 class TImageList;
 
 class TMenuItem : public TComponent {
@@ -33,15 +30,15 @@ public:
     void Click();
 
 private:
-    QAction* Action() const { return FAction.get(); }
-    QMenu* SubMenu();  // the drop-down of the sub-items
+    TNativeAction* Action() const { return FAction.get(); }
+    TNativeMenu* SubMenu();  // the drop-down of the sub-items
     void SetImages(TImageList* Images);
     void UpdateAction();
     void UpdateRadioGroup();
     // Destroyed action first, then its drop-down, then its radio group.
-    std::unique_ptr<QActionGroup> FGroup;
-    std::unique_ptr<QMenu> FMenu;
-    std::unique_ptr<QAction> FAction;
+    std::unique_ptr<TNativeActionGroup> FGroup;
+    std::unique_ptr<TNativeMenu> FMenu;
+    std::unique_ptr<TNativeAction> FAction;
     TMenuItem* FParent = nullptr;
     std::vector<TMenuItem*> FItems;
     TImageList* FImages = nullptr;
@@ -49,7 +46,7 @@ private:
     bool FEnabled = true, FChecked = false, FRadioItem = false;
     int FGroupIndex = 0, FImageIndex = -1;
     friend class TMainMenu;
-    friend class QtBridge;
+    friend TNativeBridge;
 };
 
 class TMainMenu : public TComponent {

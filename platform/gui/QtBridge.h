@@ -51,7 +51,7 @@ public:
     static QAction* Action(const TMenuItem* Item) { return Item->Action(); }
     static QMenu* SubMenu(TMenuItem* Item) { return Item->SubMenu(); }
     static QIcon Icon(const TImageList* Images, int Index) { return Images->Icon(Index); }
-    static QFont Font(const TFont& Font) { return Font.ToQFont(); }
+    static QFont Font(const TFont& Font) { return Font.NativeFont(); }
     static const QImage& Image(const TBitmap* Bitmap) { return Bitmap->Image(); }
     static void SetImage(TBitmap* Bitmap, const QImage& Image) { Bitmap->SetImage(Image); }
     static void BeginPaint(TCanvas* Canvas, QPainter* Painter) { Canvas->BeginPaint(Painter); }

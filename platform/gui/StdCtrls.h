@@ -3,8 +3,6 @@
 
 #include "Controls.h"
 
-class QListWidget;
-
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TEdit : public TWinControl {
@@ -26,7 +24,7 @@ protected:
 
 private:
     bool SelfPainted() const override { return true; }
-    void Paint(QPainter& Painter) override;
+    void Paint(TNativePainter& Painter) override;
     void AdjustSize();
     String FCaption;
     bool FAutoSize = true;
@@ -77,12 +75,12 @@ protected:
     void FontChanged() override;
 
 private:
-    QListWidget* View() const;
-    void DrawRow(QPainter& Painter, int Index, const TRect& R, TOwnerDrawState State);
+    TNativeList* View() const;
+    void DrawRow(TNativePainter& Painter, int Index, const TRect& R, TOwnerDrawState State);
     TListBoxStyle FStyle = lbStandard;
     int FItemHeight = 13;
     bool FBorder = true;
     bool FFilling = false;
     friend class TListBoxStrings;
-    friend class QtBridge;
+    friend TNativeBridge;
 };
