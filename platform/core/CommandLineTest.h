@@ -8,9 +8,9 @@
 
 namespace CommandLineTest {
 
-// Args[0] is the program's full path (a Linux path), the rest its arguments
-// (UTF-8). ProgramFileName, ParamCount and ParamStr answer from them from
-// now on; an empty list restores the process's own command line.
+// Args[0] is the program's full path (a system path), the rest its arguments
+// (UTF-8 on Linux, the ANSI code page on Windows). ProgramFileName, ParamCount and ParamStr answer
+// from them from now on; an empty list restores the process's own command line.
 void SetCommandLine(std::vector<std::string> Args);
 
 }  // namespace CommandLineTest

@@ -3,12 +3,14 @@
 // regard to case, writes reach the file at once and leave every other line
 // as it was, byte for byte. Free of Qt.
 //
-// A settings file in the program's own folder that the user may not write
-// there (an installed program) is kept per user instead, as the system does
-// for such programs: reads and writes go to
+// On Linux, a settings file in the program's own folder that the user may not
+// write there (an installed program) is kept per user instead, as Windows
+// does for such programs: reads and writes go to
 // $XDG_CONFIG_HOME/<program name>/<file name> (~/.config when the variable
 // is unset), and that copy, once it exists, is the one read. Its first write
 // starts from the file beside the program, so that file's other lines stay.
+// On Windows the profile functions themselves do the work, on the file as
+// named.
 #pragma once
 
 #include <cstdint>

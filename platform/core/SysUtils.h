@@ -1,11 +1,19 @@
 // Strings, exceptions and path functions of the platform layer.
 //
 // Program code works, as on the system it was written for, with 8-bit
-// Windows-1252 strings and "\" between folder names. This layer is where that
-// meets Linux: ToSystemPath turns such a path into the UTF-8, "/"-separated
-// path the kernel takes, FromSystemPath turns a Linux path back.
+// Windows-1252 strings and "\" between folder names. On Linux this layer is
+// where that meets the kernel: ToSystemPath turns such a path into the UTF-8,
+// "/"-separated path the kernel takes, FromSystemPath turns a Linux path back.
+// On Windows program paths are the system's own: 8-bit text in the ANSI code
+// page, handed to the "A" functions as they are (ToSystemPath leaves them
+// alone, FromSystemPath only turns "/" into "\").
 // Free of Qt, so the archive reader builds and tests without it.
 #pragma once
+
+#ifdef _WIN32
+// Every unit sees the same Windows macros (the build defines NOMINMAX).
+#include <windows.h>
+#endif
 
 #include <cstdint>
 #include <exception>
@@ -88,6 +96,8 @@ String Utf8ToAnsi(const std::string& S);  // characters outside Windows-1252 bec
 
 // Program path (Windows-1252, "\" and "/" both separate folders) to a Linux
 // path (UTF-8, "/" only), and back (a Linux path with "/" turned into "\").
+// On Windows the program path is the system path already; the way back turns
+// "/" into "\".
 std::string ToSystemPath(const String& Path);
 String FromSystemPath(const std::string& Path);
 

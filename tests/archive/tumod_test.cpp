@@ -1,13 +1,15 @@
 // TUMOD on archives made by the test writer: loading, its failures and the
 // state they leave, and extraction of one entry or all of them.
+#include <gtest/gtest.h>
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -42,7 +44,7 @@ protected:
     fs::path Disk(const String& Rest) const { return ToSystemPath(Program(Rest)); }
 
     String Write(const Bytes& Data, const String& Name = "a.umod") const {
-        umodtest::WriteFile(Disk(Name), Data);
+        umodtest::WriteFile(Disk(Name).string(), Data);
         return Program(Name);
     }
     String Write(const Archive& A, const String& Name = "a.umod") const {
@@ -74,9 +76,40 @@ Archive WithRawCount(Bytes Count) {
 }
 
 int OpenFileCount() {
+#ifdef _WIN32
+    DWORD N = 0;
+    EXPECT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &N));
+    return static_cast<int>(N);
+#else
     int N = 0;
     for ([[maybe_unused]] const auto& E : fs::directory_iterator("/proc/self/fd")) ++N;
     return N;
+#endif
+}
+
+// Writes Data at offset At of a new file Path, leaving a hole in front.
+bool WriteAtOffset(const fs::path& Path, const Bytes& Data, std::int64_t At) {
+#ifdef _WIN32
+    const HANDLE H = CreateFileA(Path.string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (H == INVALID_HANDLE_VALUE) return false;
+    DWORD Unused = 0;
+    DeviceIoControl(H, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &Unused, nullptr);
+    LARGE_INTEGER Where;
+    Where.QuadPart = At;
+    DWORD Written = 0;
+    const bool Ok = SetFilePointerEx(H, Where, nullptr, FILE_BEGIN) &&
+                    WriteFile(H, Data.data(), static_cast<DWORD>(Data.size()), &Written, nullptr) &&
+                    Written == Data.size();
+    CloseHandle(H);
+    return Ok;
+#else
+    const int Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (Fd < 0) return false;
+    const bool Ok = pwrite(Fd, Data.data(), Data.size(), At) == static_cast<ssize_t>(Data.size());
+    close(Fd);
+    return Ok;
+#endif
 }
 
 }  // namespace
@@ -564,11 +597,7 @@ TEST_F(Reader, FilesOf2GiBAndMoreFailTheSizeTest) {
         const Bytes Data = A.Build();
         // A sparse file: the example at its end, a hole in front.
         const fs::path Big = Root / "big.umod";
-        const int Fd = open(Big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(Fd, 0);
-        ASSERT_EQ(pwrite(Fd, Data.data(), Data.size(), C.At), static_cast<ssize_t>(Data.size()))
-            << C.Name;
-        close(Fd);
+        ASSERT_TRUE(WriteAtOffset(Big, Data, C.At)) << C.Name;
         EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Program("big.umod")); }),
                   "UMOD file is corrupt (size does not match).")
             << C.Name;
@@ -585,9 +614,52 @@ using umodtest::SnapshotOf;
 
 // Stops the test program when an extraction hangs, e.g. on a pipe.
 struct Watchdog {
+#ifndef _WIN32
     Watchdog() { alarm(60); }
     ~Watchdog() { alarm(0); }
+#endif
 };
+
+// What stands at a name, the name's link not followed.
+struct Node {
+    bool Exists = false;
+    bool Folder = false;
+    bool Regular = false;
+    unsigned Links = 0;
+    std::uint64_t Id = 0;  // the file's number on its volume
+    unsigned Mode = 0;     // permission bits (Linux)
+};
+
+Node NodeAt(const fs::path& At) {
+    Node N;
+#ifdef _WIN32
+    const DWORD Attributes = GetFileAttributesA(At.string().c_str());
+    if (Attributes == INVALID_FILE_ATTRIBUTES) return N;
+    N.Exists = true;
+    const bool Link = (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    N.Folder = !Link && (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const HANDLE H = CreateFileA(
+        At.string().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION Info;
+    if (H != INVALID_HANDLE_VALUE && GetFileInformationByHandle(H, &Info)) {
+        N.Regular = !Link && !N.Folder && GetFileType(H) == FILE_TYPE_DISK;
+        N.Links = Info.nNumberOfLinks;
+        N.Id = (std::uint64_t{Info.nFileIndexHigh} << 32) | Info.nFileIndexLow;
+    }
+    if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+#else
+    struct stat St;
+    if (lstat(At.c_str(), &St) != 0) return N;
+    N.Exists = true;
+    N.Folder = S_ISDIR(St.st_mode);
+    N.Regular = S_ISREG(St.st_mode);
+    N.Links = static_cast<unsigned>(St.st_nlink);
+    N.Id = St.st_ino;
+    N.Mode = St.st_mode & 0777;
+#endif
+    return N;
+}
 
 enum class Planted {
     Regular,
@@ -629,21 +701,29 @@ protected:
         switch (What) {
             case Planted::Regular:
                 std::ofstream(At) << "old contents, longer than the new";
+#ifndef _WIN32
                 fs::permissions(
                     At, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
                 break;
             case Planted::SymlinkToFile:
-                fs::create_symlink(Root / "sentinel" / "file.txt", At);
-                break;
             case Planted::DanglingSymlink:
-                fs::create_symlink(Root / "sentinel" / "made.txt", At);
+            case Planted::SymlinkToFolder: {
+                std::error_code Ec;
+                if (What == Planted::SymlinkToFile)
+                    fs::create_symlink(Root / "sentinel" / "file.txt", At, Ec);
+                else if (What == Planted::DanglingSymlink)
+                    fs::create_symlink(Root / "sentinel" / "made.txt", At, Ec);
+                else
+                    fs::create_directory_symlink(Root / "sentinel" / "dir", At, Ec);
+                // Windows lets only some users make links.
+                if (Ec) return "no symbolic link: " + Ec.message();
                 break;
-            case Planted::SymlinkToFolder:
-                fs::create_directory_symlink(Root / "sentinel" / "dir", At);
-                break;
+            }
             case Planted::HardLink:
                 fs::create_hard_link(Root / "sentinel" / "file.txt", At);
                 break;
+#ifndef _WIN32
             case Planted::Fifo:
                 if (mkfifo(At.c_str(), 0666) != 0) return "mkfifo: " + std::string(strerror(errno));
                 break;
@@ -664,6 +744,12 @@ protected:
                 if (mknod(At.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
                     return "mknod is not allowed here: " + std::string(strerror(errno));
                 break;
+#else
+            case Planted::Fifo:
+            case Planted::Socket:
+            case Planted::Device:
+                return "not on Windows";
+#endif
             case Planted::Folder:
                 fs::create_directory(At);
                 break;
@@ -685,47 +771,86 @@ TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
         fs::remove_all(At);
         const std::string Why = Plant(C.What);
         if (!Why.empty()) GTEST_SKIP() << Why;
-        struct stat Before;
-        ASSERT_EQ(lstat(At.c_str(), &Before), 0);
+        const Node Before = NodeAt(At);
+        ASSERT_TRUE(Before.Exists);
         const umodtest::TreeSnapshot Outside = SnapshotOf(Root, Root / "out");
         std::string Message;
         {
-            Watchdog W;
+            [[maybe_unused]] Watchdog W;
             Message = MessageOf(
                 [&] { All ? U.ExtractAll(Program("out")) : U.ExtractFile(0, Program("out\\")); });
         }
         EXPECT_EQ(SnapshotOf(Root, Root / "out"), Outside);
-        struct stat After;
-        ASSERT_EQ(lstat(At.c_str(), &After), 0);
+        const Node After = NodeAt(At);
+        ASSERT_TRUE(After.Exists);
         if (C.What == Planted::Folder) {
             EXPECT_EQ(Message, "Exception \"Datei " + Program("out\\x.txt") +
                                    " kann nicht erstellt werden\" extracting " +
                                    (All ? "files." : "file."));
-            EXPECT_TRUE(S_ISDIR(After.st_mode));
+            EXPECT_TRUE(After.Folder);
             continue;
         }
         EXPECT_EQ(Message, "(no exception)");
-        ASSERT_TRUE(S_ISREG(After.st_mode));  // never read a pipe left in place
-        EXPECT_EQ(After.st_nlink, 1u);
+        ASSERT_TRUE(After.Regular);  // never read a pipe left in place
+        EXPECT_EQ(After.Links, 1u);
         EXPECT_EQ(Get("out\\x.txt"), "new data");
         // A regular file of its own is emptied in place and keeps its mode.
         if (C.What == Planted::Regular) {
-            EXPECT_EQ(After.st_ino, Before.st_ino);
-            EXPECT_EQ(After.st_mode & 0777, 0640u);
+            EXPECT_EQ(After.Id, Before.Id);
+#ifndef _WIN32
+            EXPECT_EQ(After.Mode, 0640u);
+#endif
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Planted, HostileTarget,
-    testing::Values(HostileCase{"RegularFile", Planted::Regular},
-                    HostileCase{"SymlinkToAFileOutside", Planted::SymlinkToFile},
-                    HostileCase{"DanglingSymlink", Planted::DanglingSymlink},
-                    HostileCase{"SymlinkToAFolderOutside", Planted::SymlinkToFolder},
-                    HostileCase{"HardLinkToAFileOutside", Planted::HardLink},
-                    HostileCase{"Fifo", Planted::Fifo}, HostileCase{"Socket", Planted::Socket},
-                    HostileCase{"Device", Planted::Device}, HostileCase{"Folder", Planted::Folder}),
-    [](const testing::TestParamInfo<HostileCase>& I) { return std::string(I.param.Name); });
+const HostileCase HostileCases[] = {
+    {"RegularFile", Planted::Regular},
+    {"SymlinkToAFileOutside", Planted::SymlinkToFile},
+    {"DanglingSymlink", Planted::DanglingSymlink},
+    {"SymlinkToAFolderOutside", Planted::SymlinkToFolder},
+    {"HardLinkToAFileOutside", Planted::HardLink},
+#ifndef _WIN32
+    {"Fifo", Planted::Fifo},
+    {"Socket", Planted::Socket},
+    {"Device", Planted::Device},
+#endif
+    {"Folder", Planted::Folder},
+};
+
+INSTANTIATE_TEST_SUITE_P(Planted, HostileTarget, testing::ValuesIn(HostileCases),
+                         [](const testing::TestParamInfo<HostileCase>& I) {
+                             return std::string(I.param.Name);
+                         });
+
+#ifdef _WIN32
+// A stored name that Win32 would send to a device, or rewrite into another
+// name (".. " is the parent folder once its blank is dropped), is never
+// created: the entry fails as any create does, and nothing is written
+// beside the target folder.
+TEST_F(Reader, NamesThatWin32WouldRewriteOrSendToADeviceAreRefused) {
+    const char* const Names[] = {
+        "nul",      "NUL.txt", "con",       "Aux.log",          "prn",         "com1",
+        "LPT9.dat", "CONIN$",  "conout$.x", "nul .txt",         "com\xB9",     "sub\\nul\\x.txt",
+        "x.",       "x ",      "...",       ".. \\escaped.txt", "dir.\\x.txt", "sub\\ \\x.txt"};
+    for (const char* Name : Names) {
+        Archive A;
+        A.Add(Name, "data");
+        U.LoadFromFile(Write(A));
+        const String Target = Program(String("out\\") + Name);
+        EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
+                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting files.")
+            << Name;
+        EXPECT_EQ(MessageOf([&] { U.ExtractFile(0, Target); }),
+                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting file.")
+            << Name;
+        EXPECT_FALSE(fs::exists(Root / "escaped.txt")) << Name;
+        for (const auto& E : fs::recursive_directory_iterator(Root / "out"))
+            EXPECT_FALSE(E.is_regular_file()) << Name << ": " << E.path().string();
+        fs::remove_all(Root / "out");
+    }
+}
+#endif
 
 // The archive reached under another name: an entry whose target is the
 // archive's own file is refused and the archive keeps every byte.
@@ -742,8 +867,23 @@ TEST_F(Reader, TheArchiveUnderAnotherNameIsNeverATarget) {
     fs::create_directories(Root / "elsewhere");
     // The archive lies at out/a.umod, where its second entry goes.
     Write(Data, "out\\a.umod");
-    fs::create_symlink(Root / "out" / "a.umod", Root / "link.umod");
     fs::create_hard_link(Root / "out" / "a.umod", Root / "elsewhere" / "hard.umod");
+#ifdef _WIN32
+    // The same file spelled otherwise: slashes for backslashes, other letter case, and
+    // the short name when the file system gives one.
+    std::vector<Case> Cases = {
+        {"hard link", Program("elsewhere\\hard.umod")},
+        {"slashes", FromSystemPath(Root.string()) + "/out/a.umod"},
+        {"letter case", Program("OUT\\A.UMOD")},
+        {"its own name", Program("out\\a.umod")},
+    };
+    char Short[MAX_PATH];
+    const DWORD ShortLength =
+        GetShortPathNameA(Program("out\\a.umod").c_str(), Short, sizeof Short);
+    if (ShortLength > 0 && ShortLength < sizeof Short && String(Short) != Program("out\\a.umod"))
+        Cases.push_back({"short name", Short});
+#else
+    fs::create_symlink(Root / "out" / "a.umod", Root / "link.umod");
     const int Fd = open((Root / "out" / "a.umod").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(Fd, 0);
     const Case Cases[] = {
@@ -752,6 +892,7 @@ TEST_F(Reader, TheArchiveUnderAnotherNameIsNeverATarget) {
         {"descriptor", FromSystemPath("/proc/self/fd/" + std::to_string(Fd))},
         {"its own name", Program("out\\a.umod")},
     };
+#endif
     for (const Case& C : Cases) {
         U.LoadFromFile(C.Open);
         const String Target = Program("out\\a.umod");
@@ -764,8 +905,10 @@ TEST_F(Reader, TheArchiveUnderAnotherNameIsNeverATarget) {
                   "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting file.")
             << C.Name;
         EXPECT_EQ(Get("out\\a.umod"), Original) << C.Name;
-        EXPECT_EQ(fs::hard_link_count(Root / "out" / "a.umod"), 2u) << C.Name;
+        EXPECT_EQ(NodeAt(Root / "out" / "a.umod").Links, 2u) << C.Name;
         fs::remove(Root / "out" / "first.txt");
     }
+#ifndef _WIN32
     close(Fd);
+#endif
 }

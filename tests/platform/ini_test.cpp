@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include "IniFiles.h"
+#include "scratchdir.h"
 
 namespace fs = std::filesystem;
 
@@ -24,13 +27,14 @@ namespace {
 class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string Pattern = ::testing::TempDir() + "ini_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
-        Dir = Pattern;
+        Dir = umodtest::MakeTempFolder(::testing::TempDir() + "ini_test_");
+        ASSERT_FALSE(Dir.empty());
         Path = Dir + "/scrynex.ini";
+#ifndef _WIN32
         // No test reaches the real configuration folder.
         ASSERT_EQ(::setenv("XDG_CONFIG_HOME", (Dir + "/config").c_str(), 1), 0);
         ASSERT_EQ(::setenv("HOME", (Dir + "/home").c_str(), 1), 0);
+#endif
     }
     void TearDown() override {
         Unlock(Dir);
@@ -398,6 +402,9 @@ TEST_F(IniFileTest, UnwritableFileRaisesNamingTheFile) {
     }
 }
 
+#ifndef _WIN32
+// Linux permissions: Windows has no such modes, and the profile functions
+// decide for themselves how they replace the file.
 TEST_F(IniFileTest, ReadOnlyFolderTakesNoNewFileButAWritableOneIsRewrittenInPlace) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
@@ -573,5 +580,6 @@ TEST_F(InstalledProgramTest, NeitherPlaceWritableRaisesNamingTheFileThatFailed) 
     }
     EXPECT_EQ(FolderEntries(Bin), std::vector<std::string>{"scrynex"});
 }
+#endif
 
 }  // namespace

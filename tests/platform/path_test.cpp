@@ -1,7 +1,9 @@
 // Path splitting, folder creation and the Windows-1252 / UTF-8 meeting point.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +81,7 @@ TEST_F(TempDir, ForceDirectoriesRefusesEmptyPathsAndNulBytes) {
     EXPECT_TRUE(fs::is_empty(Root));
 }
 
+#ifndef _WIN32
 // Existing folders are walked, links to folders followed; doubled separators
 // and a piece that begins with "/" stay inside the folder before them.
 TEST_F(TempDir, ForceDirectoriesFollowsFolderLinksAndStaysBelowItsPath) {
@@ -93,6 +96,25 @@ TEST_F(TempDir, ForceDirectoriesFollowsFolderLinksAndStaysBelowItsPath) {
     EXPECT_TRUE(IsDir(Root / "in" / Top / "x"));
     EXPECT_FALSE(fs::exists(fs::path("/") / Top));
 }
+#else
+// Doubled separators and a piece that begins with "/" stay inside the folder
+// before them; a piece that names a device or that Win32 would rewrite ends
+// the walk, so ".. " never climbs out of the folder.
+TEST_F(TempDir, ForceDirectoriesStaysBelowItsPath) {
+    ForceDirectories(Program("one\\\\two\\/three"));
+    EXPECT_TRUE(IsDir(Root / "one" / "two" / "three"));
+    const std::string Top = "umod_path_test_" + Root.filename().string();
+    ForceDirectories(Program("in\\/" + Top + "\\x"));
+    EXPECT_TRUE(IsDir(Root / "in" / Top / "x"));
+    EXPECT_FALSE(fs::exists(fs::path("\\") / Top));
+    for (const char* Dir :
+         {".. \\escaped", "...\\escaped", "a.\\b", "b \\c", "nul\\d", "CON.x\\e"}) {
+        ForceDirectories(Program(std::string("made\\") + Dir));
+        EXPECT_TRUE(fs::is_empty(Root / "made")) << Dir;
+    }
+    EXPECT_FALSE(fs::exists(Root / "escaped"));
+}
+#endif
 
 TEST(Charset, AnsiToUtf8) {
     struct Case {
@@ -130,16 +152,26 @@ TEST(Charset, Utf8ToAnsiMarksWhatWindows1252CannotHold) {
     EXPECT_EQ(Utf8ToAnsi("end\xC3"), "end?");          // cut-off sequence
 }
 
+#ifdef _WIN32
+// Program paths are the system's paths; only the way back normalises "/".
+TEST(SystemPath, PathsStayAsTheyAre) {
+    EXPECT_EQ(ToSystemPath("C:\\out\\a/b\\\xDC.txt"), "C:\\out\\a/b\\\xDC.txt");
+    EXPECT_EQ(FromSystemPath("C:/out/\xDC/x"), "C:\\out\\\xDC\\x");
+}
+#else
 TEST(SystemPath, BothSeparatorsBecomeSlashAndTextBecomesUtf8) {
     EXPECT_EQ(ToSystemPath("\\tmp\\out\\System\\Foo.ini"), "/tmp/out/System/Foo.ini");
     EXPECT_EQ(ToSystemPath("/tmp/out\\a/b\\\xDC.txt"), "/tmp/out/a/b/\xC3\x9C.txt");
     EXPECT_EQ(FromSystemPath("/tmp/\xC3\x9C/x"), "\\tmp\\\xDC\\x");
 }
+#endif
 
 TEST(SystemPath, ProgramFileNameNamesThisProgram) {
     const String Name = ProgramFileName();
+#ifdef _WIN32
+    EXPECT_EQ(ExtractFileName(Name), "path_test.exe");
+#else
     EXPECT_EQ(ExtractFileName(Name), "path_test");
-    struct stat St;
-    ASSERT_EQ(stat(ToSystemPath(Name).c_str(), &St), 0) << Name;
-    EXPECT_TRUE(S_ISREG(St.st_mode));
+#endif
+    EXPECT_TRUE(fs::is_regular_file(ToSystemPath(Name))) << Name;
 }

@@ -1,5 +1,4 @@
 // TFileStream: open modes, sharing, positioning, reads, size and copy.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -175,7 +174,50 @@ TEST_F(Stream, CopyFromRaisesWhenTheSourceRunsOutAndKeepsWhatWasWritten) {
 TEST_F(Stream, CopyFromRaisesWhenTheTargetTakesFewer) {
     Put("src", "some bytes");
     TFileStream Src(Program("src"), ReadShared);
+#ifdef _WIN32
+    // A file opened for reading takes no bytes.
+    Put("dst", "kept");
+    TFileStream Full(Program("dst"), fmOpenRead);
+#else
     // Opened for writing: a create would put a new file in the device's place.
     TFileStream Full("/dev/full", fmOpenWrite);
+#endif
     EXPECT_EQ(MessageOf<EWriteError>([&] { Full.CopyFrom(Src, 10); }), "Stream-Write-Fehler");
 }
+
+#ifdef _WIN32
+// The archive is opened sharing reading and writing: other programs may read
+// and write it meanwhile. A file another program holds open without sharing
+// is neither created (emptied) nor opened, and keeps its bytes.
+TEST_F(Stream, SharingWithOtherHandles) {
+    Put("a.umod", "archive bytes");
+    {
+        TFileStream Reader(Program("a.umod"), ReadShared);
+        const HANDLE Other =
+            CreateFileA(Program("a.umod").c_str(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(Other, INVALID_HANDLE_VALUE);
+        CloseHandle(Other);
+    }
+    const HANDLE Held =
+        CreateFileA(Program("a.umod").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(Held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream S(Program("a.umod"), fmCreate); }),
+              "Datei " + Program("a.umod") + " kann nicht erstellt werden");
+    EXPECT_THROW(TFileStream(Program("a.umod"), ReadShared), EFOpenError);
+    CloseHandle(Held);
+    EXPECT_EQ(Get("a.umod"), "archive bytes");
+}
+
+// A path into the device namespace, or one whose pieces name a device or
+// would be rewritten by Win32, is never created.
+TEST_F(Stream, CreateRefusesDevicesAndNamesWin32Rewrites) {
+    const String Paths[] = {"\\\\.\\NUL",       "\\\\?\\" + Program("x.txt"), Program("nul"),
+                            Program("Con.txt"), Program("LPT1\\x.txt"),       Program("x.txt.")};
+    for (const String& Path : Paths)
+        EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream S(Path, fmCreate); }),
+                  "Datei " + Path + " kann nicht erstellt werden");
+    EXPECT_TRUE(fs::is_empty(Root));
+    EXPECT_NO_THROW(TFileStream(Program("x.txt"), fmCreate));
+}
+#endif

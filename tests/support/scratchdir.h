@@ -7,15 +7,40 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
 
 #include "SysUtils.h"
+
+namespace umodtest {
+
+// A new folder whose name starts with Prefix (a path), made for the caller
+// alone; empty when none can be made.
+inline std::string MakeTempFolder(const std::string& Prefix) {
+#ifdef _WIN32
+    for (unsigned I = 0; I < 1000; ++I) {
+        const std::string Name = Prefix + std::to_string(GetCurrentProcessId()) + "_" +
+                                 std::to_string(GetTickCount64() + I);
+        if (CreateDirectoryA(Name.c_str(), nullptr)) return Name;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    return {};
+#else
+    std::string Templ = Prefix + "XXXXXX";
+    return mkdtemp(Templ.data()) ? Templ : std::string();
+#endif
+}
+
+}  // namespace umodtest
 
 class ScratchDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char Templ[] = "/tmp/umod_test.XXXXXX";
-        ASSERT_NE(mkdtemp(Templ), nullptr);
-        Root = Templ;
+#ifdef _WIN32
+        Root = umodtest::MakeTempFolder(::testing::TempDir() + "umod_test.");
+#else
+        Root = umodtest::MakeTempFolder("/tmp/umod_test.");
+#endif
+        ASSERT_FALSE(Root.empty());
     }
     void TearDown() override { std::filesystem::remove_all(Root); }
 
