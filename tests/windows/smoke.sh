@@ -2,10 +2,11 @@
 # Runs smoke_driver.exe against scrynex.exe under Wine, in an X server of its
 # own (Xvfb on a free display), so the test needs no desktop and runs beside
 # the others.
-#   smoke.sh WINE DRIVER_EXE SCRYNEX_EXE WORK_DIR SHOT_PNG
-# WINE is the command that runs a Windows program (the build's emulator).
+#   smoke.sh DRIVER_EXE SCRYNEX_EXE WORK_DIR SHOT_PNG WINE...
+# WINE... is the command that runs a Windows program (the build's emulator).
 set -eu
-wine=$1 driver=$2 scrynex=$3 work=$4 shot=$5
+driver=$1 scrynex=$2 work=$3 shot=$4
+shift 4
 
 # A Linux path as Wine sees it: drive Z: is the root folder.
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
@@ -23,5 +24,5 @@ read -r display <"$fifo"
 export DISPLAY=":$display"
 
 status=0
-timeout 180 $wine "$driver" "$(winpath "$scrynex")" "$(winpath "$work/run")" "$(winpath "$shot")" || status=$?
+timeout 180 "$@" "$driver" "$(winpath "$scrynex")" "$(winpath "$work/run")" "$(winpath "$shot")" || status=$?
 exit $status
