@@ -1,6 +1,7 @@
 #include "ComCtrls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -14,10 +15,45 @@ namespace {
 
 UINT GNextButtonId = 1;
 
-// The tool bar's image lists, made of the TImageList they show.
-std::map<HWND, HIMAGELIST>& BarImages() {
-    static std::map<HWND, HIMAGELIST> Map;
+// The tool bar's image lists, made of the TImageList they show: the
+// pictures, and their greyed copies for disabled buttons.
+struct TBarImages {
+    HIMAGELIST Normal = nullptr;
+    HIMAGELIST Disabled = nullptr;
+    void Clear() {
+        if (Normal) ImageList_Destroy(Normal);
+        if (Disabled) ImageList_Destroy(Disabled);
+        Normal = Disabled = nullptr;
+    }
+};
+
+std::map<HWND, TBarImages>& BarImages() {
+    static std::map<HWND, TBarImages> Map;
     return Map;
+}
+
+// The pictures in light grey, their transparency kept.
+HIMAGELIST CreateGreyImageList(const TImageList& List) {
+    HIMAGELIST L =
+        ImageList_Create(List.Width, List.Height, ILC_COLOR32 | ILC_MASK, List.Count(), 1);
+    if (!L) return nullptr;
+    for (int I = 0; I < List.Count(); ++I) {
+        TWinImage Grey;
+        if (const TBitmap* Picture = Win32Bridge::Picture(&List, I))
+            Grey = Win32Bridge::Image(Picture);
+        if (Grey.Width != List.Width || Grey.Height != List.Height)
+            Grey.Resize(List.Width, List.Height);
+        for (int Y = 0; Y < Grey.Height; ++Y)
+            for (int X = 0; X < Grey.Width; ++X) {
+                std::uint32_t& P = Grey.Pixel(X, Y);
+                const std::uint32_t R = (P >> 16) & 0xFF, G = (P >> 8) & 0xFF, B = P & 0xFF;
+                const std::uint32_t Level = 128 + (R * 30 + G * 59 + B * 11) / 200;
+                P = (P & 0xFF000000u) | (Level << 16) | (Level << 8) | Level;
+            }
+        Grey.Changed();
+        ImageList_AddIcon(L, Grey.Icon());
+    }
+    return L;
 }
 
 int ButtonCount(HWND Bar) { return static_cast<int>(SendMessageA(Bar, TB_BUTTONCOUNT, 0, 0)); }
@@ -190,7 +226,7 @@ TToolBar::TToolBar(TComponent* AOwner)
         if (Msg == WM_NCDESTROY) {
             auto I = BarImages().find(W);
             if (I != BarImages().end()) {
-                ImageList_Destroy(I->second);
+                I->second.Clear();
                 BarImages().erase(I);
             }
         }
@@ -211,10 +247,14 @@ void TToolBar::ArrangeButtons() {
     SetWindowLongPtrA(W, GWL_STYLE, Style);
 
     // The pictures: an image list of the TImageList, or none.
-    HIMAGELIST& List = BarImages()[W];
-    if (List) ImageList_Destroy(List);
-    List = FImages ? CreateWinImageList(*FImages) : nullptr;
-    SendMessageA(W, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(List));
+    TBarImages& Lists = BarImages()[W];
+    Lists.Clear();
+    if (FImages) {
+        Lists.Normal = CreateWinImageList(*FImages);
+        Lists.Disabled = CreateGreyImageList(*FImages);
+    }
+    SendMessageA(W, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Lists.Normal));
+    SendMessageA(W, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(Lists.Disabled));
     if (FImages)
         SendMessageA(W, TB_SETBITMAPSIZE, 0, MAKELPARAM(FImages->Width, FImages->Height));
     else

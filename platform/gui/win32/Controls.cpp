@@ -149,6 +149,7 @@ LRESULT Handle(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
             break;
         }
         case WM_DRAWITEM: {
+            if (MenuPicture(Msg, L)) return TRUE;
             const auto* Item = reinterpret_cast<const DRAWITEMSTRUCT*>(L);
             if (Item->CtlType != ODT_MENU)
                 if (THooks* Child = FindHooks(Item->hwndItem); Child && Child->DrawItem) {
@@ -158,6 +159,7 @@ LRESULT Handle(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
             break;
         }
         case WM_MEASUREITEM: {
+            if (MenuPicture(Msg, L)) return TRUE;
             auto* Item = reinterpret_cast<MEASUREITEMSTRUCT*>(L);
             if (Item->CtlType != ODT_MENU) {
                 if (THooks* Child = FindHooks(GetDlgItem(Wnd, static_cast<int>(Item->CtlID)));

@@ -98,8 +98,9 @@ void TMenuItem::UpdateAction() {
     std::string Text = FCaption;
     MENUITEMINFOA Info{};
     Info.cbSize = sizeof Info;
-    Info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_BITMAP;
+    Info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_BITMAP | MIIM_DATA;
     Info.wID = FAction->Id;
+    Info.dwItemData = reinterpret_cast<ULONG_PTR>(this);
     Info.hSubMenu = FMenu ? FMenu->Menu : nullptr;
     if (Separator) {
         Info.fType = MFT_SEPARATOR;
@@ -108,13 +109,43 @@ void TMenuItem::UpdateAction() {
         Info.fType = FRadioItem ? MFT_RADIOCHECK : 0;
         Info.dwTypeData = Text.data();
         Info.fState = (FEnabled ? MFS_ENABLED : MFS_DISABLED) | (FChecked ? MFS_CHECKED : 0);
-        if (FImages)
-            if (const TBitmap* Picture = Win32Bridge::Picture(FImages, FImageIndex))
-                Info.hbmpItem = Win32Bridge::Image(Picture).MenuBitmap();
+        // The picture is drawn on request (MenuPicture), with the menu's own
+        // background behind its transparent pixels.
+        if (FImages && Win32Bridge::Picture(FImages, FImageIndex)) Info.hbmpItem = HBMMENU_CALLBACK;
     }
     SetMenuItemInfoA(FParent->FMenu->Menu, static_cast<UINT>(Position - Siblings.begin()), TRUE,
                      &Info);
 }
+
+namespace WinLayer {
+
+bool MenuPicture(UINT Msg, LPARAM L) {
+    if (Msg == WM_MEASUREITEM) {
+        auto* Item = reinterpret_cast<MEASUREITEMSTRUCT*>(L);
+        if (Item->CtlType != ODT_MENU) return false;
+        const auto* Menu = reinterpret_cast<const TMenuItem*>(Item->itemData);
+        const TImageList* Images = Menu ? Win32Bridge::Images(Menu) : nullptr;
+        Item->itemWidth = Images ? static_cast<UINT>(Images->Width) : 16;
+        Item->itemHeight = Images ? static_cast<UINT>(Images->Height) : 16;
+        return true;
+    }
+    auto* Item = reinterpret_cast<DRAWITEMSTRUCT*>(L);
+    if (Item->CtlType != ODT_MENU) return false;
+    const auto* Menu = reinterpret_cast<const TMenuItem*>(Item->itemData);
+    const TImageList* Images = Menu ? Win32Bridge::Images(Menu) : nullptr;
+    const TBitmap* Picture = Images ? Win32Bridge::Picture(Images, Menu->ImageIndex) : nullptr;
+    if (!Picture) return true;
+    const TWinImage& Image = Win32Bridge::Image(Picture);
+    const int Y = (Item->rcItem.top + Item->rcItem.bottom - Image.Height) / 2;
+    if (Item->itemState & ODS_DISABLED)
+        DrawStateA(Item->hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(Image.Icon()), 0,
+                   Item->rcItem.left, Y, 0, 0, DST_ICON | DSS_DISABLED);
+    else
+        DrawWinImage(Item->hDC, Item->rcItem.left, Y, Image);
+    return true;
+}
+
+}  // namespace WinLayer
 
 TMainMenu::TMainMenu(TComponent* AOwner)
     : TComponent(AOwner),

@@ -52,6 +52,7 @@ public:
                         TOwnerDrawState State) {
         List->DrawRow(Painter, Index, R, State);
     }
+    static TImageList* Images(const TMenuItem* Item) { return Item->FImages; }
     // The menu of the item's sub-items, made on first use.
     static TWinMenu* SubMenu(TMenuItem* Item) { return Item->SubMenu(); }
 };

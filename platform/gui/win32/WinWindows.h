@@ -115,6 +115,10 @@ void SyncToolButton(TControl* Button);
 // Takes the button off its tool bar.
 void RemoveToolButton(TWinControl* Bar, TControl* Button);
 
+// WM_MEASUREITEM and WM_DRAWITEM of a menu item's picture; false for
+// other items.
+bool MenuPicture(UINT Msg, LPARAM L);
+
 // A sunken (Lowered) or raised one-pixel frame just inside R.
 void DrawBevelRect(HDC DC, const TRect& R, bool Lowered);
 
