@@ -299,6 +299,10 @@ void TForm::PlaceBeforeShow() {
 
 void TForm::Show() {
     PlaceBeforeShow();
+    // Focus rectangles and access-key underlines show from the start, not
+    // only once the keyboard has been used.
+    SendMessageA(FWidget, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+                 0);
     ShowWindow(FWidget, SW_SHOW);
     SetForegroundWindow(FWidget);
 }

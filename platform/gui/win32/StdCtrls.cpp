@@ -99,11 +99,13 @@ TListBox::TListBox(TComponent* AOwner)
         const TRect R =
             Rect(Item.rcItem.left, Item.rcItem.top, Item.rcItem.right, Item.rcItem.bottom);
         TWinPainter Painter{Item.hDC};
-        // Only the focus changed: the list toggles its focus rectangle.
-        if (Item.itemAction == ODA_FOCUS || static_cast<int>(Item.itemID) < 0) {
+        // An empty list with the focus: just the focus rectangle.
+        if (static_cast<int>(Item.itemID) < 0) {
             if (Item.itemState & ODS_FOCUS) DrawFocusRect(Item.hDC, &Item.rcItem);
             return;
         }
+        // Every action, a change of focus too, draws the whole row afresh,
+        // so the focus rectangle never meets an old one.
         TOwnerDrawState State = 0;
         if (Item.itemState & ODS_SELECTED) State |= odSelected;
         if (Item.itemState & ODS_FOCUS) State |= odFocused;
