@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Classes.h"
+#include "Native.h"  // <windows.h> on Windows: MessageBox is a macro there
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 

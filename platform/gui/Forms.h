@@ -79,13 +79,16 @@ private:
     friend TNativeBridge;
 };
 
-// The message box flags the program uses.
+// The message box flags the program uses. On Windows they are the macros of
+// <windows.h> (through Native.h), with the same values.
+#ifndef _WIN32
 inline constexpr int MB_OK = 0x00;
 inline constexpr int MB_ICONERROR = 0x10;
 inline constexpr int MB_ICONWARNING = 0x30;
 inline constexpr int MB_ICONINFORMATION = 0x40;
 inline constexpr int MB_ICONMASK = 0xF0;  // the bits that choose the icon
 inline constexpr int IDOK = 1;
+#endif
 
 class TApplication : public TComponent {
 public:

@@ -46,7 +46,13 @@ inline TRect Rect(int Left, int Top, int Right, int Bottom) {
 
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
 using TFontStyles = int;  // a set of TFontStyle bits
+#ifdef _WIN32
+// <windows.h> defines ANSI_CHARSET (0) and DEFAULT_CHARSET (1) as macros with
+// the values below, so the character set is the plain number there.
+using TFontCharset = int;
+#else
 enum TFontCharset { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
+#endif
 
 // A font: Height is in pixels (negative: the character height without the
 // internal leading, as the form description writes it).

@@ -13,8 +13,15 @@
 // "/" between folders.
 //
 // Free of Qt in its interface, so program code includes it as it is.
+//
+// On Windows these are the shell's and the system's own declarations.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+// <windows.h> first: the shell's headers build on it.
+#include <shlobj.h>
+#else
 #include <cstddef>
 #include <cstdint>
 
@@ -120,3 +127,4 @@ inline constexpr UINT SWP_NOACTIVATE = 0x0010;
 // Moves and/or resizes the window as uFlags allow; the z-order and activation
 // are never changed here. hWndInsertAfter is not used.
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
+#endif

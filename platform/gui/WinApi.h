@@ -1,8 +1,14 @@
 // The desktop window and the shell's "open this" call, for the About box's
 // contact link.
+//
+// On Windows these are the system's own declarations.
 #pragma once
 
 #include "ShellApi.h"
+
+#ifdef _WIN32
+#include <shellapi.h>
+#else
 
 using HINSTANCE = void*;
 inline constexpr int SW_SHOWNORMAL = 1;
@@ -16,3 +22,4 @@ HWND GetDesktopWindow();
 // 31 (no program for it) otherwise.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
                         LPCSTR lpDirectory, int nShowCmd);
+#endif

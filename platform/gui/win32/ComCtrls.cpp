@@ -1,0 +1,404 @@
+#include "ComCtrls.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "ImgList.h"
+#include "Menus.h"
+#include "WinWindows.h"
+
+using namespace WinLayer;
+
+namespace {
+
+UINT GNextButtonId = 1;
+
+// The tool bar's image lists, made of the TImageList they show: the
+// pictures, and their greyed copies for disabled buttons.
+struct TBarImages {
+    HIMAGELIST Normal = nullptr;
+    HIMAGELIST Disabled = nullptr;
+    void Clear() {
+        if (Normal) ImageList_Destroy(Normal);
+        if (Disabled) ImageList_Destroy(Disabled);
+        Normal = Disabled = nullptr;
+    }
+};
+
+std::map<HWND, TBarImages>& BarImages() {
+    static std::map<HWND, TBarImages> Map;
+    return Map;
+}
+
+// The pictures in light grey, their transparency kept.
+HIMAGELIST CreateGreyImageList(const TImageList& List) {
+    HIMAGELIST L =
+        ImageList_Create(List.Width, List.Height, ILC_COLOR32 | ILC_MASK, List.Count(), 1);
+    if (!L) return nullptr;
+    for (int I = 0; I < List.Count(); ++I) {
+        TWinImage Grey;
+        if (const TBitmap* Picture = Win32Bridge::Picture(&List, I))
+            Grey = Win32Bridge::Image(Picture);
+        if (Grey.Width != List.Width || Grey.Height != List.Height)
+            Grey.Resize(List.Width, List.Height);
+        for (int Y = 0; Y < Grey.Height; ++Y)
+            for (int X = 0; X < Grey.Width; ++X) {
+                std::uint32_t& P = Grey.Pixel(X, Y);
+                const std::uint32_t R = (P >> 16) & 0xFF, G = (P >> 8) & 0xFF, B = P & 0xFF;
+                const std::uint32_t Level = 128 + (R * 30 + G * 59 + B * 11) / 200;
+                P = (P & 0xFF000000u) | (Level << 16) | (Level << 8) | Level;
+            }
+        Grey.Changed();
+        ImageList_AddIcon(L, Grey.Icon());
+    }
+    return L;
+}
+
+int ButtonCount(HWND Bar) { return static_cast<int>(SendMessageA(Bar, TB_BUTTONCOUNT, 0, 0)); }
+
+// The position of the button on the tool bar window; -1 when it has none.
+int ButtonIndex(HWND Bar, const TControl* Button) {
+    for (int I = 0, N = ButtonCount(Bar); I < N; ++I) {
+        TBBUTTON B{};
+        SendMessageA(Bar, TB_GETBUTTON, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(&B));
+        if (reinterpret_cast<const TControl*>(B.dwData) == Button) return I;
+    }
+    return -1;
+}
+
+int ButtonId(HWND Bar, const TControl* Button) {
+    const int I = ButtonIndex(Bar, Button);
+    if (I < 0) return -1;
+    TBBUTTON B{};
+    SendMessageA(Bar, TB_GETBUTTON, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(&B));
+    return B.idCommand;
+}
+
+TToolButton* ButtonOfId(HWND Bar, UINT Id) {
+    const LRESULT I = SendMessageA(Bar, TB_COMMANDTOINDEX, Id, 0);
+    if (I < 0) return nullptr;
+    TBBUTTON B{};
+    SendMessageA(Bar, TB_GETBUTTON, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(&B));
+    return dynamic_cast<TToolButton*>(reinterpret_cast<TControl*>(B.dwData));
+}
+
+String WithoutAccessMarks(String S) {
+    S.erase(std::remove(S.begin(), S.end(), '&'), S.end());
+    return S;
+}
+
+}  // namespace
+
+namespace WinLayer {
+
+void SyncToolButton(TControl* Control) {
+    auto* Button = dynamic_cast<TToolButton*>(Control);
+    auto* Bar = Button ? dynamic_cast<TToolBar*>(Button->Parent()) : nullptr;
+    if (!Bar) return;
+    HWND W = Win32Bridge::Handle(Bar);
+    const int Id = ButtonId(W, Button);
+    if (Id < 0) return;
+    const bool Separator = Button->Style() == tbsSeparator;
+    TImageList* Images = Bar->Images;
+    const int Image = Button->ImageIndex;
+    std::string Text = Bar->ShowCaptions() && !Separator ? Button->Caption() : String();
+    TBBUTTONINFOA Info{};
+    Info.cbSize = sizeof Info;
+    Info.dwMask = TBIF_STATE | TBIF_STYLE | TBIF_SIZE | TBIF_IMAGE | TBIF_TEXT;
+    Info.fsState = static_cast<BYTE>((Button->Enabled() ? TBSTATE_ENABLED : 0) |
+                                     (Button->Visible() ? 0 : TBSTATE_HIDDEN));
+    Info.fsStyle = static_cast<BYTE>(Separator ? BTNS_SEP : BTNS_BUTTON);
+    Info.cx = static_cast<WORD>(std::max(Button->BoundsRect().Width(), 0));
+    Info.iImage = !Separator && Images && Image >= 0 && Image < Images->Count()
+                      ? Image
+                      : (Separator ? Info.cx : I_IMAGENONE);
+    Info.pszText = Text.data();
+    SendMessageA(W, TB_SETBUTTONINFOA, static_cast<WPARAM>(Id), reinterpret_cast<LPARAM>(&Info));
+}
+
+void RemoveToolButton(TWinControl* Bar, TControl* Button) {
+    if (!dynamic_cast<TToolBar*>(Bar)) return;
+    HWND W = Win32Bridge::Handle(Bar);
+    if (!W) return;
+    const int I = ButtonIndex(W, Button);
+    if (I >= 0) SendMessageA(W, TB_DELETEBUTTON, static_cast<WPARAM>(I), 0);
+}
+
+}  // namespace WinLayer
+
+// -------------------------------------------------------------- TToolButton
+
+TToolButton::TToolButton(TComponent* AOwner)
+    : TControl(AOwner, nullptr),
+      Caption(FieldProperty(FCaption, [this] { UpdateButton(); })),
+      ImageIndex(FieldProperty(FImageIndex, [this] { UpdateButton(); })),
+      Style(FieldProperty(FStyle, [this] { UpdateButton(); })),
+      Grouped(FieldProperty(FGrouped)),
+      MenuItem(FieldProperty(FMenuItem, [this] { UpdateButton(); })) {}
+
+void TToolButton::SetToolBar(TToolBar* Bar) {
+    FToolBar = Bar;
+    HWND W = Win32Bridge::Handle(Bar);
+    TBBUTTON B{};
+    B.iBitmap = I_IMAGENONE;
+    B.idCommand = static_cast<int>(GNextButtonId++);
+    B.fsState = TBSTATE_ENABLED;
+    B.fsStyle = BTNS_BUTTON;
+    B.dwData = reinterpret_cast<DWORD_PTR>(static_cast<TControl*>(this));
+    B.iString = -1;
+    SendMessageA(W, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&B));
+    UpdateButton();
+}
+
+void TToolButton::Click() {
+    if (!FMenuItem) {
+        Clicked();
+        return;
+    }
+    // The drop-down of the item's sub-items, below the button.
+    if (!FToolBar) return;
+    HWND Bar = Win32Bridge::Handle(FToolBar);
+    const int Id = ButtonId(Bar, this);
+    RECT R{};
+    SendMessageA(Bar, TB_GETRECT, static_cast<WPARAM>(Id), reinterpret_cast<LPARAM>(&R));
+    MapWindowPoints(Bar, nullptr, reinterpret_cast<POINT*>(&R), 2);
+    HWND Owner = GetAncestor(Bar, GA_ROOT);
+    if (!Owner || Owner == AppWindow()) Owner = AppWindow();
+    TPMPARAMS Exclude{sizeof(TPMPARAMS), R};
+    SendMessageA(Bar, TB_PRESSBUTTON, static_cast<WPARAM>(Id), TRUE);
+    const UINT Command = static_cast<UINT>(TrackPopupMenuEx(
+        Win32Bridge::SubMenu(FMenuItem)->Menu,
+        TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL | TPM_LEFTBUTTON, R.left,
+        R.bottom, Owner, &Exclude));
+    if (IsWindow(Bar)) SendMessageA(Bar, TB_PRESSBUTTON, static_cast<WPARAM>(Id), FALSE);
+    if (Command) RunCommand(Command);
+}
+
+void TToolButton::UpdateButton() {
+    if (FToolBar)
+        FToolBar->ArrangeButtons();
+    else
+        SyncToolButton(this);
+}
+
+// ----------------------------------------------------------------- TToolBar
+
+TToolBar::TToolBar(TComponent* AOwner)
+    : TWinControl(AOwner, CreateStdWindow(TOOLBARCLASSNAMEA, this,
+                                          TBSTYLE_TOOLTIPS | TBSTYLE_TRANSPARENT | CCS_NORESIZE |
+                                              CCS_NOPARENTALIGN | CCS_NODIVIDER)),
+      Flat(FieldProperty(FFlat, [this] { ArrangeButtons(); })),
+      ShowCaptions(FieldProperty(FShowCaptions, [this] { ArrangeButtons(); })),
+      ButtonWidth(FieldProperty(FButtonWidth, [this] { ArrangeButtons(); })),
+      ButtonHeight(FieldProperty(FButtonHeight, [this] { ArrangeButtons(); })),
+      Images(FieldProperty(FImages, [this] { ArrangeButtons(); })) {
+    HWND W = FWidget;
+    SendMessageA(W, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    THooks& H = Hooks(W);
+    H.Command = [W](UINT Id, UINT Code) {
+        if (Code != BN_CLICKED) return;
+        if (TToolButton* B = ButtonOfId(W, Id)) RunHandler([B] { B->Click(); });
+    };
+    H.Notify = [W](NMHDR* Header, LRESULT& Result) {
+        if (Header->code != TTN_GETDISPINFOA && Header->code != TTN_GETDISPINFOW) return false;
+        static std::string Text;
+        static std::wstring Wide;
+        TToolButton* B = ButtonOfId(W, static_cast<UINT>(Header->idFrom));
+        Text = B && B->ShowHint() ? B->Hint() : String();
+        if (Header->code == TTN_GETDISPINFOA) {
+            auto* Info = reinterpret_cast<NMTTDISPINFOA*>(Header);
+            Info->lpszText = Text.data();
+            Info->hinst = nullptr;
+        } else {
+            const int N = MultiByteToWideChar(CP_ACP, 0, Text.c_str(), -1, nullptr, 0);
+            Wide.assign(static_cast<size_t>(std::max(N, 1)), L'\0');
+            MultiByteToWideChar(CP_ACP, 0, Text.c_str(), -1, Wide.data(), N);
+            auto* Info = reinterpret_cast<NMTTDISPINFOW*>(Header);
+            Info->lpszText = Wide.data();
+            Info->hinst = nullptr;
+        }
+        Result = 0;
+        return true;
+    };
+    H.Message = [W](UINT Msg, WPARAM, LPARAM, LRESULT&) {
+        if (Msg == WM_NCDESTROY) {
+            auto I = BarImages().find(W);
+            if (I != BarImages().end()) {
+                I->second.Clear();
+                BarImages().erase(I);
+            }
+        }
+        return false;
+    };
+}
+
+void TToolBar::InsertControl(TControl* Control) {
+    TWinControl::InsertControl(Control);
+    if (auto* B = dynamic_cast<TToolButton*>(Control)) B->SetToolBar(this);
+}
+
+void TToolBar::ArrangeButtons() {
+    HWND W = FWidget;
+    if (!W) return;
+    LONG_PTR Style = GetWindowLongPtrA(W, GWL_STYLE);
+    Style = FFlat ? (Style | TBSTYLE_FLAT) : (Style & ~LONG_PTR(TBSTYLE_FLAT));
+    SetWindowLongPtrA(W, GWL_STYLE, Style);
+
+    // The pictures: an image list of the TImageList, or none.
+    TBarImages& Lists = BarImages()[W];
+    Lists.Clear();
+    if (FImages) {
+        Lists.Normal = CreateWinImageList(*FImages);
+        Lists.Disabled = CreateGreyImageList(*FImages);
+    }
+    SendMessageA(W, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Lists.Normal));
+    SendMessageA(W, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(Lists.Disabled));
+    if (FImages)
+        SendMessageA(W, TB_SETBITMAPSIZE, 0, MAKELPARAM(FImages->Width, FImages->Height));
+    else
+        SendMessageA(W, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
+    SendMessageA(W, TB_SETBUTTONSIZE, 0, MAKELPARAM(FButtonWidth, FButtonHeight));
+
+    const HFONT F = Win32Bridge::Font(*Font);
+    int X = 0;
+    for (int I = 0; I < ControlCount(); ++I) {
+        auto* B = dynamic_cast<TToolButton*>(Controls(I));
+        if (!B) continue;
+        int Wd = FButtonWidth;
+        if (B->Style() == tbsSeparator) {
+            Wd = B->BoundsRect().Width() > 0 ? B->BoundsRect().Width() : 8;
+        } else if (FShowCaptions) {
+            Wd = std::max<int>(FButtonWidth, TextSize(F, WithoutAccessMarks(B->Caption())).cx + 12);
+        }
+        const TRect Old = B->BoundsRect();
+        if (Old.Left != X || Old.Top != 0 || Old.Width() != Wd || Old.Height() != FButtonHeight)
+            B->SetBounds(X, 0, Wd, FButtonHeight);
+        SyncToolButton(B);
+        X += Wd;
+    }
+    InvalidateRect(W, nullptr, TRUE);
+}
+
+// ------------------------------------------------------------ TPageControl
+
+namespace {
+
+std::vector<TTabSheet*> PagesOf(TPageControl* Control) {
+    std::vector<TTabSheet*> Pages;
+    for (int I = 0; I < Control->ControlCount(); ++I)
+        if (auto* P = dynamic_cast<TTabSheet*>(Control->Controls(I))) Pages.push_back(P);
+    return Pages;
+}
+
+// Shows the page of the selected tab, hides the others.
+void ShowSelectedPage(TPageControl* Control) {
+    HWND W = Win32Bridge::Handle(Control);
+    const int Sel = TabCtrl_GetCurSel(W);
+    const std::vector<TTabSheet*> Pages = PagesOf(Control);
+    for (size_t I = 0; I < Pages.size(); ++I)
+        if (HWND P = Win32Bridge::Handle(Pages[I])) {
+            if (static_cast<int>(I) == Sel) {
+                ShowWindow(P, SW_SHOWNA);
+                SetWindowPos(P, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            } else {
+                ShowWindow(P, SW_HIDE);
+            }
+        }
+}
+
+}  // namespace
+
+TTabSheet::TTabSheet(TComponent* AOwner)
+    : TWinControl(AOwner, CreateLayerWindow("TTabSheet", this, 0, WS_EX_CONTROLPARENT)),
+      Caption(FieldProperty(FCaption,
+                            [this] {
+                                if (FPageControl) FPageControl->PageCaptionChanged(this);
+                            })),
+      PageControl([this] { return FPageControl; },
+                  [this](TPageControl* const& P) {
+                      FPageControl = P;
+                      if (P) P->AddPage(this);
+                  }) {}
+
+TPageControl::TPageControl(TComponent* AOwner)
+    : TWinControl(AOwner, CreateStdWindow(WC_TABCONTROLA, this, WS_CLIPCHILDREN | WS_TABSTOP)),
+      HotTrack(FieldProperty(FHotTrack,
+                             [this] {
+                                 LONG_PTR S = GetWindowLongPtrA(FWidget, GWL_STYLE);
+                                 S = FHotTrack ? (S | TCS_HOTTRACK) : (S & ~LONG_PTR(TCS_HOTTRACK));
+                                 SetWindowLongPtrA(FWidget, GWL_STYLE, S);
+                             })),
+      TabHeight(FieldProperty(FTabHeight,
+                              [this] {
+                                  if (FTabHeight > 0)
+                                      SendMessageA(FWidget, TCM_SETITEMSIZE, 0,
+                                                   MAKELPARAM(0, FTabHeight));
+                                  Realign();
+                              })),
+      ActivePage(
+          [this] {
+              const int Sel = TabCtrl_GetCurSel(FWidget.data());
+              const std::vector<TTabSheet*> Pages = PagesOf(this);
+              return Sel >= 0 && Sel < static_cast<int>(Pages.size()) ? Pages[size_t(Sel)]
+                                                                      : nullptr;
+          },
+          [this](TTabSheet* const& Page) {
+              const std::vector<TTabSheet*> Pages = PagesOf(this);
+              const auto I = std::find(Pages.begin(), Pages.end(), Page);
+              if (I == Pages.end()) return;
+              TabCtrl_SetCurSel(FWidget.data(), static_cast<int>(I - Pages.begin()));
+              ShowSelectedPage(this);
+          }) {
+    Hooks(FWidget).Notify = [this](NMHDR* Header, LRESULT& Result) {
+        if (Header->code != TCN_SELCHANGE) return false;
+        ShowSelectedPage(this);
+        Result = 0;
+        return true;
+    };
+}
+
+void TPageControl::AddPage(TTabSheet* Page) {
+    // The sheet fills the tab control's display area (ClientRect).
+    Page->Parent = this;
+    Page->Align = alClient;
+    std::string Text = Page->Caption();
+    TCITEMA Item{};
+    Item.mask = TCIF_TEXT;
+    Item.pszText = Text.data();
+    const int Count = TabCtrl_GetItemCount(FWidget.data());
+    SendMessageA(FWidget, TCM_INSERTITEMA, static_cast<WPARAM>(Count),
+                 reinterpret_cast<LPARAM>(&Item));
+    if (TabCtrl_GetCurSel(FWidget.data()) < 0) TabCtrl_SetCurSel(FWidget.data(), 0);
+    ShowSelectedPage(this);
+    Realign();
+}
+
+void TPageControl::PageCaptionChanged(TTabSheet* Page) {
+    const std::vector<TTabSheet*> Pages = PagesOf(this);
+    const auto I = std::find(Pages.begin(), Pages.end(), Page);
+    if (I == Pages.end()) return;
+    std::string Text = Page->Caption();
+    TCITEMA Item{};
+    Item.mask = TCIF_TEXT;
+    Item.pszText = Text.data();
+    SendMessageA(FWidget, TCM_SETITEMA, static_cast<WPARAM>(I - Pages.begin()),
+                 reinterpret_cast<LPARAM>(&Item));
+    Realign();
+}
+
+// --------------------------------------------------------------- TStatusBar
+
+TStatusBar::TStatusBar(TComponent* AOwner)
+    : TWinControl(AOwner, CreateStdWindow(STATUSCLASSNAMEA, this,
+                                          CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER)),
+      SimplePanel(FieldProperty(FSimplePanel,
+                                [this] { SendMessageA(FWidget, SB_SIMPLE, FSimplePanel, 0); })),
+      SimpleText(FieldProperty(FSimpleText, [this] {
+          SendMessageA(FWidget, SB_SETTEXTA, SB_SIMPLEID,
+                       reinterpret_cast<LPARAM>(FSimpleText.c_str()));
+      })) {}
+
+// The status bar of the common controls draws itself.
+void TStatusBar::Paint(TWinPainter&) {}

@@ -1,0 +1,485 @@
+#include "Forms.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <shellapi.h>
+
+#include "Dialogs.h"
+#include "WinWindows.h"
+
+using namespace WinLayer;
+
+namespace {
+
+// Destroys the application object when the program ends.
+struct TApplicationHolder {
+    TApplication* App = new TApplication(nullptr);
+    ~TApplicationHolder() {
+        if (App->Finalized()) delete App;
+    }
+} GHolder;
+
+DWORD StyleOf(TBorderStyle Border, TBorderIcons Icons) {
+    DWORD Style = WS_CAPTION | WS_CLIPCHILDREN;
+    if (Border == bsDialog) {
+        Style |= WS_POPUP;
+    } else {
+        Style |= WS_OVERLAPPED;
+        if (Icons & biMinimize) Style |= WS_MINIMIZEBOX;
+        if (Border == bsSizeable) {
+            Style |= WS_THICKFRAME;
+            if (Icons & biMaximize) Style |= WS_MAXIMIZEBOX;
+        }
+    }
+    if (Icons & biSystemMenu) Style |= WS_SYSMENU;
+    return Style;
+}
+
+DWORD ExStyleOf(TBorderStyle Border) {
+    return Border == bsDialog ? WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT
+                              : WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+}
+
+// The local files of a drop, as program paths.
+std::vector<String> DroppedFiles(HDROP Drop) {
+    std::vector<String> Files;
+    const UINT Count = DragQueryFileA(Drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT I = 0; I < Count; ++I) {
+        const UINT Length = DragQueryFileA(Drop, I, nullptr, 0);
+        std::string Path(Length + 1, '\0');
+        DragQueryFileA(Drop, I, Path.data(), Length + 1);
+        Path.resize(Length);
+        if (!Path.empty()) Files.push_back(FromSystemPath(Path));
+    }
+    return Files;
+}
+
+// One message of a message loop, the access keys of the menu tool buttons
+// and the dialog keys (Tab between the controls) first.
+void DispatchOne(MSG& M) {
+    if (MenuKey(M)) return;
+    HWND Root = M.hwnd ? GetAncestor(M.hwnd, GA_ROOT) : nullptr;
+    if (Root && FormOf(Root) && IsDialogMessageA(Root, &M)) return;
+    TranslateMessage(&M);
+    DispatchMessageA(&M);
+}
+
+// The focus a form had when it was last active.
+const char* const FocusProperty = "TFormFocus";
+
+}  // namespace
+
+TApplication* Application = GHolder.App;
+
+TWinApplication::~TWinApplication() {
+    DestroyAppWindow();
+    if (ComInitialized) CoUninitialize();
+}
+
+void RunHandler(const std::function<void()>& Handler) {
+    try {
+        Handler();
+    } catch (const Exception& E) {
+        Application->HandleException(E);
+    } catch (const std::bad_alloc&) {
+        Application->HandleException(Exception(SysConst::SOutOfMemory));
+    } catch (const std::exception& E) {
+        Application->HandleException(Exception(E.what()));
+    }
+}
+
+void RunPaintHandler(const std::function<void()>& Handler) {
+    try {
+        Handler();
+    } catch (const std::exception&) {
+        ShowLater(std::current_exception());
+    }
+}
+
+String ExceptionBoxText(const String& Message) {
+    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') return Message + ".";
+    return Message;
+}
+
+// -------------------------------------------------------------------- TForm
+
+namespace {
+
+// What the form's window answers itself: closing, activation, drops.
+void HookForm(TForm* Form, HWND Wnd) {
+    Hooks(Wnd).Message = [Form, Wnd](UINT Msg, WPARAM W, LPARAM L, LRESULT& Result) {
+        switch (Msg) {
+            case WM_CLOSE:
+                if (Win32Bridge::CloseRequested(Form)) ShowWindow(Wnd, SW_HIDE);
+                Result = 0;
+                return true;
+            case WM_ACTIVATE:
+                if (LOWORD(W) == WA_INACTIVE) {
+                    HWND Focus = GetFocus();
+                    if (Focus && IsChild(Wnd, Focus)) SetPropA(Wnd, FocusProperty, Focus);
+                } else {
+                    auto Focus = static_cast<HWND>(GetPropA(Wnd, FocusProperty));
+                    if (!Focus || !IsWindow(Focus) || !IsChild(Wnd, Focus) ||
+                        !IsWindowVisible(Focus) || !IsWindowEnabled(Focus))
+                        Focus = GetNextDlgTabItem(Wnd, nullptr, FALSE);
+                    if (Focus) SetFocus(Focus);
+                }
+                Result = 0;
+                return true;
+            case WM_DROPFILES: {
+                auto Drop = reinterpret_cast<HDROP>(W);
+                const std::vector<String> Files = DroppedFiles(Drop);
+                DragFinish(Drop);
+                if (Form->OnDropFiles && !Files.empty())
+                    RunHandler([&] { Form->OnDropFiles(Form, Files); });
+                Result = 0;
+                return true;
+            }
+            case WM_NCDESTROY:
+                RemovePropA(Wnd, FocusProperty);
+                return false;
+            default:
+                (void)L;
+                return false;
+        }
+    };
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* AOwner)
+    : TWinControl(AOwner, nullptr),
+      Caption([this] { return FCaption; },
+              [this](const String& S) {
+                  FCaption = S;
+                  SetWindowTextA(FWidget, S.c_str());
+              }),
+      ClientWidth([this] { return FClientWidth; },
+                  [this](const int& V) {
+                      FClientWidth = V;
+                      UpdateBounds();
+                  }),
+      ClientHeight([this] { return FClientHeight; },
+                   [this](const int& V) {
+                       FClientHeight = V;
+                       UpdateBounds();
+                   }),
+      BorderStyle(FieldProperty(FBorderStyle, [this] { UpdateWindowFlags(); })),
+      BorderIcons(FieldProperty(FBorderIcons, [this] { UpdateWindowFlags(); })),
+      Position(FieldProperty(FPosition)),
+      ModalResult([this] { return FModalResult; },
+                  [this](const TModalResult& V) {
+                      FModalResult = V;
+                      // Wakes the modal loop.
+                      if (V != mrNone && FModal) PostMessageA(FWidget, WM_NULL, 0, 0);
+                  }) {
+    // Until the application names it after the form, the window has the
+    // class "TForm".
+    HWND Wnd = CreateTopWindow("TForm", this, StyleOf(FBorderStyle, FBorderIcons),
+                               ExStyleOf(FBorderStyle));
+    FWidget = Wnd;
+    HookForm(this, Wnd);
+    Icon->OnChange = [this] {
+        const TWinImage& Image = Win32Bridge::Image(Icon);
+        HICON I = Image.Icon();
+        SendMessageA(FWidget, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(I));
+        SendMessageA(FWidget, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(I));
+    };
+    FontChanged();
+    UpdateWindowFlags();
+}
+
+TForm::~TForm() {
+    if (Application) Application->FormDestroyed(this);
+}
+
+int TForm::GetLeft() const {
+    RECT R;
+    GetWindowRect(FWidget, &R);
+    return R.left;
+}
+int TForm::GetTop() const {
+    RECT R;
+    GetWindowRect(FWidget, &R);
+    return R.top;
+}
+int TForm::GetWidth() const {
+    RECT R;
+    GetWindowRect(FWidget, &R);
+    return R.right - R.left;
+}
+int TForm::GetHeight() const {
+    RECT R;
+    GetWindowRect(FWidget, &R);
+    return R.bottom - R.top;
+}
+
+void TForm::UpdateBounds() {
+    // Left and Top place the outer window; the size is the client area's.
+    RECT R{0, 0, FClientWidth, FClientHeight};
+    AdjustWindowRectEx(&R, static_cast<DWORD>(GetWindowLongPtrA(FWidget, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(FWidget, GWL_EXSTYLE)));
+    SetWindowPos(FWidget, nullptr, FLeft, FTop, R.right - R.left, R.bottom - R.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    FWidth = FClientWidth;
+    FHeight = FClientHeight;
+    Realign();
+}
+
+void TForm::UpdateWindowFlags() {
+    const bool WasVisible = IsWindowVisible(FWidget);
+    DWORD Style = StyleOf(FBorderStyle, FBorderIcons) | (WasVisible ? WS_VISIBLE : 0);
+    SetWindowLongPtrA(FWidget, GWL_STYLE, static_cast<LONG_PTR>(Style));
+    SetWindowLongPtrA(FWidget, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleOf(FBorderStyle)));
+    SetWindowPos(FWidget, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    UpdateBounds();
+}
+
+void TForm::Paint(TWinPainter& Painter) {
+    RECT R;
+    GetClientRect(FWidget, &R);
+    FillRect(Painter.DC, &R, SolidBrush(FColor));
+}
+
+void TForm::AfterConstruction() {
+    // The window takes the class named after the form ("TForm1" for Form1),
+    // so that tools can find it; its children move over.
+    if (!Name.empty()) {
+        HWND Old = FWidget;
+        const String ClassName = "T" + Name;
+        HWND Wnd =
+            CreateTopWindow(ClassName.c_str(), this,
+                            static_cast<DWORD>(GetWindowLongPtrA(Old, GWL_STYLE)) & ~WS_VISIBLE,
+                            static_cast<DWORD>(GetWindowLongPtrA(Old, GWL_EXSTYLE)));
+        if (Wnd) {
+            SetWindowTextA(Wnd, FCaption.c_str());
+            for (HWND Child = GetWindow(Old, GW_CHILD); Child;) {
+                HWND Next = GetWindow(Child, GW_HWNDNEXT);
+                SetParent(Child, Wnd);
+                Child = Next;
+            }
+            for (WPARAM Kind : {ICON_BIG, ICON_SMALL})
+                SendMessageA(Wnd, WM_SETICON, Kind, SendMessageA(Old, WM_GETICON, Kind, 0));
+            Forget(Old);
+            FWidget = Wnd;
+            HookForm(this, Wnd);
+            DestroyWindow(Old);
+            FontChanged();
+            UpdateBounds();
+            // Every child went to the top as it moved: put back the order in
+            // which the controls were added.
+            for (int I = 0; I < ControlCount(); ++I)
+                if (HWND C = Win32Bridge::Handle(Controls(I)))
+                    SetWindowPos(C, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+    DragAcceptFiles(FWidget, TRUE);
+    if (OnCreate) RunHandler([this] { OnCreate(this); });
+}
+
+void TForm::PlaceBeforeShow() {
+    if (FPlaced) return;
+    FPlaced = true;
+    TForm* Main = Application ? Application->MainForm() : nullptr;
+    if (FPosition == poMainFormCenter && Main && Main != this) {
+        // Over the main form, outer sizes, never above or left of the screen.
+        const int X = Main->Left + (Main->Width - Width) / 2;
+        const int Y = Main->Top + (Main->Height - Height) / 2;
+        SetWindowPos(FWidget, nullptr, std::max(X, 0), std::max(Y, 0), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (FPosition == poScreenCenter) {
+        SetWindowPos(FWidget, nullptr, (GetSystemMetrics(SM_CXSCREEN) - Width) / 2,
+                     (GetSystemMetrics(SM_CYSCREEN) - Height) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void TForm::Show() {
+    PlaceBeforeShow();
+    // Focus rectangles and access-key underlines show from the start, not
+    // only once the keyboard has been used.
+    SendMessageA(FWidget, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+                 0);
+    ShowWindow(FWidget, SW_SHOW);
+    SetForegroundWindow(FWidget);
+}
+
+void TForm::Hide() { ShowWindow(FWidget, SW_HIDE); }
+
+bool TForm::Showing() const { return IsWindowVisible(FWidget) != 0; }
+
+TModalResult TForm::ShowModal() {
+    PlaceBeforeShow();
+    FModal = true;
+    FModalResult = mrNone;
+    // The other top-level windows of the program take no input meanwhile.
+    std::vector<HWND> Disabled;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND W, LPARAM P) -> BOOL {
+            auto* List = reinterpret_cast<std::vector<HWND>*>(P);
+            if (IsWindowVisible(W) && IsWindowEnabled(W)) List->push_back(W);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&Disabled));
+    Disabled.erase(std::remove(Disabled.begin(), Disabled.end(), FWidget.data()), Disabled.end());
+    for (HWND W : Disabled) EnableWindow(W, FALSE);
+    // Owned by the active window, so that it stays above it.
+    SetWindowLongPtrA(FWidget, GWLP_HWNDPARENT,
+                      reinterpret_cast<LONG_PTR>(Disabled.empty() ? nullptr : GetActiveWindow()));
+    ShowWindow(FWidget, SW_SHOW);
+    SetForegroundWindow(FWidget);
+    MSG M;
+    while (FModalResult == mrNone && !(Application && Application->FTerminated)) {
+        const BOOL Got = GetMessageA(&M, nullptr, 0, 0);
+        if (Got <= 0) {
+            PostQuitMessage(static_cast<int>(M.wParam));
+            break;
+        }
+        DispatchOne(M);
+    }
+    if (FModalResult == mrNone) FModalResult = mrCancel;
+    TCloseAction Action = caHide;
+    if (OnClose) RunHandler([&] { OnClose(this, Action); });
+    for (HWND W : Disabled)
+        if (IsWindow(W)) EnableWindow(W, TRUE);
+    ShowWindow(FWidget, SW_HIDE);
+    SetWindowLongPtrA(FWidget, GWLP_HWNDPARENT, 0);
+    FModal = false;
+    return FModalResult;
+}
+
+void TForm::EndModal() {
+    if (FModal) ModalResult = mrCancel;
+}
+
+void TForm::Close() {
+    if (FModal) {
+        ModalResult = mrCancel;
+        return;
+    }
+    if (IsWindowVisible(FWidget))
+        SendMessageA(FWidget, WM_CLOSE, 0, 0);
+    else
+        CloseRequested();
+}
+
+bool TForm::CloseRequested() {
+    if (FModal) {
+        ModalResult = mrCancel;
+        return false;
+    }
+    TCloseAction Action = caHide;
+    if (OnClose) RunHandler([&] { OnClose(this, Action); });
+    if (Action == caNone) return false;
+    if (Application && Application->MainForm() == this) Application->Terminate();
+    return true;
+}
+
+// ------------------------------------------------------------- TApplication
+
+TApplication::TApplication(TComponent* AOwner)
+    : TComponent(AOwner),
+      Title(FieldProperty(FTitle, [this] { SetWindowTextA(AppWindow(), FTitle.c_str()); })) {}
+
+TApplication::~TApplication() { Finalize(); }
+
+void TApplication::Finalize() {
+    while (!FForms.empty()) delete FForms.back();
+    FNativeApp.reset();
+}
+
+namespace {
+
+const char* const Usage =
+    "Usage: scrynex [options] [file]\r\n"
+    "Browses umod archives and extracts their files.\r\n\r\n"
+    "Options:\r\n"
+    "  -h, --help\tDisplays this help.\r\n"
+    "  -v, --version\tDisplays version information.\r\n\r\n"
+    "Arguments:\r\n"
+    "  file\t\tUmod archive to open.";
+
+// A program without a console answers --help and --version in a message box.
+void CheckCommandLine() {
+    for (int I = 1; I <= ParamCount(); ++I) {
+        const String Arg = ParamStr(I);
+        if (Arg.size() < 2 || Arg[0] != '-') continue;
+        if (Arg == "-h" || Arg == "--help" || Arg == "-?") {
+            ShowMessageBox(Usage, "Scrynex", mtInformation);
+            std::exit(0);
+        }
+        if (Arg == "-v" || Arg == "--version") {
+            ShowMessageBox(String("scrynex ") + UMOD_VERSION, "Scrynex", mtInformation);
+            std::exit(0);
+        }
+        ShowMessageBox(
+            "Unknown option '" + Arg.substr(Arg.find_first_not_of('-')) + "'.\r\n\r\n" + Usage,
+            "Scrynex", mtError);
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+void TApplication::Initialize() {
+    CheckCommandLine();
+    if (!FNativeApp) {
+        FNativeApp = std::make_unique<TWinApplication>();
+        FNativeApp->ComInitialized =
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        INITCOMMONCONTROLSEX Controls{
+            sizeof(INITCOMMONCONTROLSEX),
+            ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&Controls);
+        AppWindow();
+    }
+}
+
+void TApplication::Run() {
+    if (FMainForm && !FTerminated) {
+        FMainForm->Show();
+        MSG M;
+        while (!FTerminated && GetMessageA(&M, nullptr, 0, 0) > 0) DispatchOne(M);
+    }
+    Finalize();
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    for (TForm* F : FForms) F->EndModal();
+    PostQuitMessage(0);
+}
+
+void TApplication::FormDestroyed(TForm* Form) {
+    FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
+    if (FMainForm == Form) FMainForm = nullptr;
+}
+
+void TApplication::ShowException(const Exception& E) {
+    ShowMessageBox(ExceptionBoxText(E.Message()), FTitle, mtError);
+}
+
+void TApplication::HandleException(const Exception& E) { ShowException(E); }
+
+int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
+    TMsgDlgType Kind = mtCustom;
+    switch (Flags & MB_ICONMASK) {
+        case MB_ICONERROR:
+            Kind = mtError;
+            break;
+        case MB_ICONWARNING:
+            Kind = mtWarning;
+            break;
+        case MB_ICONINFORMATION:
+            Kind = mtInformation;
+            break;
+        default:
+            break;
+    }
+    ShowMessageBox(Text, Caption, Kind);
+    return IDOK;
+}

@@ -1,0 +1,195 @@
+#include "StdCtrls.h"
+
+#include <string>
+
+#include "WinWindows.h"
+
+using namespace WinLayer;
+
+// -------------------------------------------------------------------- TEdit
+
+TEdit::TEdit(TComponent* AOwner)
+    : TWinControl(AOwner,
+                  CreateStdWindow("EDIT", this, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE)),
+      Text(
+          [this] {
+              HWND W = FWidget;
+              std::string S(static_cast<size_t>(GetWindowTextLengthA(W)) + 1, '\0');
+              S.resize(
+                  static_cast<size_t>(GetWindowTextA(W, S.data(), static_cast<int>(S.size()))));
+              return S;
+          },
+          [this](const String& S) { SetWindowTextA(FWidget, S.c_str()); }) {
+    FColor = clWindow;
+}
+
+// ------------------------------------------------------------------- TLabel
+
+TLabel::TLabel(TComponent* AOwner)
+    : TControl(AOwner, CreateLayerWindow("TLabel", this)),
+      Caption(FieldProperty(FCaption,
+                            [this] {
+                                AdjustSize();
+                                InvalidateRect(FWidget, nullptr, TRUE);
+                            })),
+      AutoSize(FieldProperty(FAutoSize, [this] { AdjustSize(); })),
+      Transparent(FieldProperty(FTransparent, [this] { InvalidateRect(FWidget, nullptr, TRUE); })) {
+    FClickOnRelease = true;
+}
+
+void TLabel::FontChanged() {
+    TControl::FontChanged();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+    if (!FAutoSize) return;
+    const SIZE S = TextSize(Win32Bridge::Font(*Font), FCaption);
+    SetBounds(FLeft, FTop, S.cx, S.cy);
+}
+
+void TLabel::Paint(TWinPainter& Painter) {
+    HDC DC = Painter.DC;
+    RECT R;
+    GetClientRect(FWidget, &R);
+    if (!FTransparent) FillRect(DC, &R, SolidBrush(FParent ? FParent->Color() : FColor));
+    HGDIOBJ Old = SelectObject(DC, Win32Bridge::Font(*Font));
+    SetBkMode(DC, TRANSPARENT);
+    SetTextColor(DC, WinColor(Font->Color));
+    TextOutA(DC, 0, 0, FCaption.data(), static_cast<int>(FCaption.size()));
+    SelectObject(DC, Old);
+}
+
+// ----------------------------------------------------------------- TListBox
+
+TListBox::TListBox(TComponent* AOwner)
+    : TWinControl(AOwner,
+                  CreateStdWindow("LISTBOX", this,
+                                  WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
+                                      LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                                  WS_EX_CLIENTEDGE)),
+      Items(this),
+      ItemIndex([this] { return static_cast<int>(SendMessageA(View(), LB_GETCURSEL, 0, 0)); },
+                [this](const int& I) {
+                    SendMessageA(View(), LB_SETCURSEL, I < 0 || I >= Items->Count() ? -1 : I, 0);
+                }),
+      Style(FieldProperty(FStyle, [this] { InvalidateRect(View(), nullptr, TRUE); })),
+      ItemHeight(FieldProperty(FItemHeight,
+                               [this] {
+                                   SendMessageA(View(), LB_SETITEMHEIGHT, 0, FItemHeight);
+                                   InvalidateRect(View(), nullptr, TRUE);
+                               })),
+      BorderStyleSingle(FieldProperty(FBorder, [this] {
+          HWND W = View();
+          LONG_PTR Ex = GetWindowLongPtrA(W, GWL_EXSTYLE);
+          Ex = FBorder ? (Ex | WS_EX_CLIENTEDGE) : (Ex & ~LONG_PTR(WS_EX_CLIENTEDGE));
+          SetWindowLongPtrA(W, GWL_EXSTYLE, Ex);
+          SetWindowPos(W, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      })) {
+    FColor = clWindow;
+    THooks& H = Hooks(View());
+    H.Command = [this](UINT, UINT Code) {
+        if (Code == LBN_SELCHANGE && !FFilling) Clicked();
+    };
+    H.MeasureItem = [this](MEASUREITEMSTRUCT& Item) {
+        Item.itemHeight = static_cast<UINT>(FItemHeight);
+    };
+    H.DrawItem = [this](const DRAWITEMSTRUCT& Item) {
+        const TRect R =
+            Rect(Item.rcItem.left, Item.rcItem.top, Item.rcItem.right, Item.rcItem.bottom);
+        TWinPainter Painter{Item.hDC};
+        // An empty list with the focus: just the focus rectangle.
+        if (static_cast<int>(Item.itemID) < 0) {
+            if (Item.itemState & ODS_FOCUS) DrawFocusRect(Item.hDC, &Item.rcItem);
+            return;
+        }
+        // Every action, a change of focus too, draws the whole row afresh,
+        // so the focus rectangle never meets an old one.
+        TOwnerDrawState State = 0;
+        if (Item.itemState & ODS_SELECTED) State |= odSelected;
+        if (Item.itemState & ODS_FOCUS) State |= odFocused;
+        if (Item.itemState & ODS_DISABLED) State |= odDisabled;
+        DrawRow(Painter, static_cast<int>(Item.itemID), R, State);
+    };
+    SendMessageA(View(), LB_SETITEMHEIGHT, 0, FItemHeight);
+}
+
+TListBox::~TListBox() {
+    // The window goes before the rows and the canvas: while it lives it can
+    // still call into the control.
+    if (HWND W = FWidget) {
+        Forget(W);
+        DestroyWindow(W);
+    }
+}
+
+HWND TListBox::View() const { return FWidget; }
+
+bool TListBox::Selected(int Index) const {
+    return SendMessageA(View(), LB_GETSEL, static_cast<WPARAM>(Index), 0) > 0;
+}
+
+void TListBox::UpdateColor() { InvalidateRect(View(), nullptr, TRUE); }
+
+void TListBox::FontChanged() {
+    TControl::FontChanged();
+    InvalidateRect(View(), nullptr, TRUE);
+}
+
+void TListBox::DrawRow(TWinPainter& Painter, int Index, const TRect& R, TOwnerDrawState State) {
+    // The canvas as the list control prepares it for every row.
+    Win32Bridge::BeginPaint(Canvas, &Painter);
+    Canvas->Font->Assign(*Font);
+    Canvas->Brush->Style = bsSolid;
+    Canvas->Brush->Color = FColor;
+    if (State & odSelected) {
+        Canvas->Brush->Color = clHighlight;
+        Canvas->Font->Color = clHighlightText;
+    }
+    if (FStyle == lbOwnerDrawFixed && OnDrawItem) {
+        RunPaintHandler([&] { OnDrawItem(this, Index, R, State); });
+    } else {
+        Canvas->FillRect(R);
+        Canvas->TextOut(R.Left + 2, R.Top, Items->Strings(Index));
+    }
+    if (State & odFocused) Canvas->DrawFocusRect(R);
+    Win32Bridge::EndPaint(Canvas);
+}
+
+int TListBoxStrings::Count() const {
+    return static_cast<int>(SendMessageA(FOwner->View(), LB_GETCOUNT, 0, 0));
+}
+
+int TListBoxStrings::AddObject(const String& S, TObject* Object) {
+    HWND W = FOwner->View();
+    FOwner->FFilling = true;
+    const LRESULT I = SendMessageA(W, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str()));
+    if (I >= 0)
+        SendMessageA(W, LB_SETITEMDATA, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(Object));
+    FOwner->FFilling = false;
+    return static_cast<int>(I);
+}
+
+void TListBoxStrings::Clear() {
+    FOwner->FFilling = true;
+    SendMessageA(FOwner->View(), LB_RESETCONTENT, 0, 0);
+    FOwner->FFilling = false;
+}
+
+String TListBoxStrings::Strings(int Index) const {
+    HWND W = FOwner->View();
+    const LRESULT Length = SendMessageA(W, LB_GETTEXTLEN, static_cast<WPARAM>(Index), 0);
+    if (Length < 0) return String();
+    std::string S(static_cast<size_t>(Length) + 1, '\0');
+    const LRESULT Got =
+        SendMessageA(W, LB_GETTEXT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.data()));
+    S.resize(Got < 0 ? 0 : static_cast<size_t>(Got));
+    return S;
+}
+
+TObject* TListBoxStrings::Objects(int Index) const {
+    const LRESULT Data =
+        SendMessageA(FOwner->View(), LB_GETITEMDATA, static_cast<WPARAM>(Index), 0);
+    return Data == LB_ERR ? nullptr : reinterpret_cast<TObject*>(Data);
+}

@@ -1,0 +1,125 @@
+// The windows of the Win32 layer, for the layer's own sources only: what the
+// native members of the classes hold, the hidden application window, the
+// window class of the controls the layer draws itself, and the routing of
+// the notifications that standard controls send to their parents.
+//
+// Window classes (stable, for tools that look for the windows):
+//   "TApplication"   the hidden application window; controls wait on it
+//                    until they get a parent, and it owns the tooltips
+//   "T" + form name  a form, e.g. "TForm1" for the main window, "TForm2"
+//                    for the About box
+//   "TPanel", "TBevel", "TImage", "TControlBar", "TLabel", "TSpeedButton",
+//   "TTabSheet"      the controls the layer draws itself
+//   standard classes ToolbarWindow32, msctls_statusbar32, SysTabControl32,
+//                    LISTBOX (owner-drawn, fixed height), EDIT
+#pragma once
+
+#include <windows.h>
+// <windows.h> first: the common controls build on it.
+#include <commctrl.h>
+
+#include <functional>
+
+#include "Win32Bridge.h"
+
+// The native members of the layer's classes on Windows.
+struct TWinWidgetGuard {
+    HWND Wnd = nullptr;
+};
+struct TWinAction {
+    UINT Id = 0;  // the menu command of the item
+};
+struct TWinMenu {
+    HMENU Menu = nullptr;
+    ~TWinMenu();
+};
+struct TWinActionGroup {};
+struct TWinEventLoop {};
+struct TWinApplication {
+    bool ComInitialized = false;
+    ~TWinApplication();
+};
+
+namespace WinLayer {
+
+// What a window's parent is told and asked about it. Standard controls
+// notify the parent they had when they were made (the application window),
+// the dialog-style ones the parent they have: both end up here.
+struct THooks {
+    TControl* Control = nullptr;
+    // WM_COMMAND from the window: the command number (a tool bar's button)
+    // and the notification code.
+    std::function<void(UINT Id, UINT Code)> Command;
+    // WM_NOTIFY from the window; answers whether it was handled (Result).
+    std::function<bool(NMHDR* Header, LRESULT& Result)> Notify;
+    std::function<void(const DRAWITEMSTRUCT& Item)> DrawItem;
+    std::function<void(MEASUREITEMSTRUCT& Item)> MeasureItem;
+    // Answers the window's own messages first; true when handled.
+    std::function<bool(UINT Msg, WPARAM W, LPARAM L, LRESULT& Result)> Message;
+};
+
+HINSTANCE Instance();
+// The hidden application window, made on first use.
+HWND AppWindow();
+void DestroyAppWindow();
+
+// A window of the layer's own class ClassName for Control, drawn by the
+// control; a hidden child of the application window until it gets a parent.
+HWND CreateLayerWindow(const char* ClassName, TControl* Control, DWORD Style = 0,
+                       DWORD ExStyle = 0);
+// A standard control of class ClassName, hidden, child of the application
+// window.
+HWND CreateStdWindow(const char* ClassName, TControl* Control, DWORD Style, DWORD ExStyle = 0);
+// A top-level window of class ClassName (registered on first use).
+HWND CreateTopWindow(const char* ClassName, TControl* Control, DWORD Style, DWORD ExStyle);
+
+THooks& Hooks(HWND Wnd);
+THooks* FindHooks(HWND Wnd);
+TControl* ControlOf(HWND Wnd);
+void Forget(HWND Wnd);
+
+// Menu commands and tool buttons: a command number for Run.
+UINT NewCommand(std::function<void()> Run);
+void ForgetCommand(UINT Id);
+// Runs the command; false for an unknown number.
+bool RunCommand(UINT Id);
+
+// A solid brush of the colour, kept until the program ends.
+HBRUSH SolidBrush(TColor Color);
+// The control's background: its own colour.
+COLORREF ColorOf(const TControl* Control);
+
+// Shows Text as the window's tooltip while the mouse rests on it; empty
+// text removes it.
+void SetToolTip(HWND Wnd, const String& Text);
+
+// Text size of S in the font.
+SIZE TextSize(HFONT Font, const String& S);
+
+// The form a window belongs to.
+TForm* FormOf(HWND Wnd);
+
+// Shows Failure in the default exception box once the current painting is
+// over.
+void ShowLater(std::exception_ptr Failure);
+
+// The window procedure of the layer's own classes and of the forms.
+LRESULT CALLBACK LayerProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
+
+// Handles Alt+letter for the tool buttons that stand in for a menu bar;
+// true when the message was taken.
+bool MenuKey(const MSG& Msg);
+
+// Brings a tool bar's button up to date with its properties.
+void SyncToolButton(TControl* Button);
+// Takes the button off its tool bar.
+void RemoveToolButton(TWinControl* Bar, TControl* Button);
+
+// WM_MEASUREITEM and WM_DRAWITEM of a menu item's picture; false for
+// other items.
+bool MenuPicture(UINT Msg, LPARAM L);
+
+// A sunken (Lowered) or raised one-pixel frame just inside R.
+void DrawBevelRect(HDC DC, const TRect& R, bool Lowered);
+
+}  // namespace WinLayer
