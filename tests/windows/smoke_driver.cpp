@@ -14,8 +14,9 @@
 //      row per stored file, back to German, Extract all through the
 //      keyboard, the screenshot, and on closing the four keys in order.
 // Any failed check prints "FAIL: ..." and ends with exit status 1.
-#include <commctrl.h>
 #include <windows.h>
+// after <windows.h>, which it needs
+#include <commctrl.h>
 
 #include <cstdint>
 #include <cstdio>
