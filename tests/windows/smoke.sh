@@ -1,0 +1,28 @@
+#!/bin/sh
+# Runs smoke_driver.exe against scrynex.exe under Wine, in an X server of its
+# own (Xvfb on a free display), so the test needs no desktop and runs beside
+# the others.
+#   smoke.sh DRIVER_EXE SCRYNEX_EXE WORK_DIR SHOT_PNG WINE...
+# WINE... is the command that runs a Windows program (the build's emulator).
+set -eu
+driver=$1 scrynex=$2 work=$3 shot=$4
+shift 4
+
+# A Linux path as Wine sees it: drive Z: is the root folder.
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+rm -rf "$work"
+mkdir -p "$work" "$(dirname "$shot")"
+rm -f "$shot"
+
+fifo=$work/display
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT INT TERM
+read -r display <"$fifo"
+export DISPLAY=":$display"
+
+status=0
+timeout 180 "$@" "$driver" "$(winpath "$scrynex")" "$(winpath "$work/run")" "$(winpath "$shot")" || status=$?
+exit $status

@@ -1,0 +1,477 @@
+// Drives the real scrynex.exe from outside, as a person at the keyboard
+// would, and checks what shows and what lands on disk. Runs under Wine in an
+// X server (smoke.sh starts both).
+//
+//   smoke_driver SCRYNEX_EXE WORK_DIR SHOT_PNG
+//
+// WORK_DIR is made fresh: the program is copied into WORK_DIR\prog (so its
+// settings file starts absent), an archive is written to WORK_DIR\sample.umod
+// and Extract all writes below WORK_DIR\dest. Two runs:
+//   1. no argument: caption "Scrynex", a 632 x 433 client area, the German
+//      menu captions on first run, English after the language menu; closing
+//      writes the settings file.
+//   2. the archive as argument: English again from the settings, one drawn
+//      row per stored file, back to German, Extract all through the
+//      keyboard, the screenshot, and on closing the four keys in order.
+// Any failed check prints "FAIL: ..." and ends with exit status 1.
+#include <windows.h>
+// after <windows.h>, which it needs
+#include <commctrl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "umodwriter.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& What) {
+    std::printf("FAIL: %s\n", What.c_str());
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+void Check(bool Ok, const std::string& What) {
+    if (!Ok) Fail(What);
+    std::printf("ok: %s\n", What.c_str());
+    std::fflush(stdout);
+}
+
+// Polls Ready every 50 ms for at most Ms milliseconds.
+template <class F>
+bool WaitFor(F Ready, DWORD Ms = 20000) {
+    for (DWORD Waited = 0;; Waited += 50) {
+        if (Ready()) return true;
+        if (Waited >= Ms) return false;
+        Sleep(50);
+    }
+}
+
+std::string ReadAll(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+std::string WindowText(HWND Wnd) {
+    char Buf[512] = {};
+    GetWindowTextA(Wnd, Buf, sizeof Buf);
+    return Buf;
+}
+
+std::string ClassOf(HWND Wnd) {
+    char Buf[256] = {};
+    GetClassNameA(Wnd, Buf, sizeof Buf);
+    return Buf;
+}
+
+// ------------------------------------------------------------ the program
+
+struct TRun {
+    PROCESS_INFORMATION Info{};
+    HWND Main = nullptr;
+};
+
+TRun Start(const std::string& Exe, const std::string& Arg) {
+    TRun Run;
+    std::string Line = "\"" + Exe + "\"";
+    if (!Arg.empty()) Line += " \"" + Arg + "\"";
+    STARTUPINFOA Si{};
+    Si.cb = sizeof Si;
+    if (!CreateProcessA(Exe.c_str(), Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Si,
+                        &Run.Info))
+        Fail("start " + Line);
+    WaitForInputIdle(Run.Info.hProcess, 20000);
+    const DWORD Pid = Run.Info.dwProcessId;
+    struct TFind {
+        DWORD Pid;
+        HWND Found;
+    } Find{Pid, nullptr};
+    WaitFor([&] {
+        EnumWindows(
+            [](HWND Wnd, LPARAM L) -> BOOL {
+                auto* F = reinterpret_cast<TFind*>(L);
+                DWORD Owner = 0;
+                GetWindowThreadProcessId(Wnd, &Owner);
+                if (Owner != F->Pid || !IsWindowVisible(Wnd)) return TRUE;
+                if (WindowText(Wnd).rfind("Scrynex", 0) != 0) return TRUE;
+                F->Found = Wnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&Find));
+        return Find.Found != nullptr;
+    });
+    if (!Find.Found) Fail("no visible window captioned \"Scrynex...\" appeared");
+    Run.Main = Find.Found;
+    return Run;
+}
+
+// A message box or other dialog of the program's, if one is showing.
+HWND ProgramDialog(DWORD Pid) {
+    struct TFind {
+        DWORD Pid;
+        HWND Found;
+    } Find{Pid, nullptr};
+    EnumWindows(
+        [](HWND Wnd, LPARAM L) -> BOOL {
+            auto* F = reinterpret_cast<TFind*>(L);
+            DWORD Owner = 0;
+            GetWindowThreadProcessId(Wnd, &Owner);
+            if (Owner == F->Pid && IsWindowVisible(Wnd) && ClassOf(Wnd) == "#32770") {
+                F->Found = Wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&Find));
+    return Find.Found;
+}
+
+std::vector<HWND> Children(HWND Parent, const char* Class) {
+    struct TFind {
+        const char* Class;
+        std::vector<HWND> Found;
+    } Find{Class, {}};
+    EnumChildWindows(
+        Parent,
+        [](HWND Wnd, LPARAM L) -> BOOL {
+            auto* F = reinterpret_cast<TFind*>(L);
+            if (lstrcmpiA(ClassOf(Wnd).c_str(), F->Class) == 0) F->Found.push_back(Wnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&Find));
+    return Find.Found;
+}
+
+// Memory inside the program, for the tool bar messages that answer through
+// a pointer (they are not copied between processes).
+class TRemote {
+public:
+    TRemote(HANDLE Process, SIZE_T Size) : FProcess(Process) {
+        FAddr = VirtualAllocEx(Process, nullptr, Size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!FAddr) Fail("VirtualAllocEx");
+    }
+    ~TRemote() { VirtualFreeEx(FProcess, FAddr, 0, MEM_RELEASE); }
+    TRemote(const TRemote&) = delete;
+    TRemote& operator=(const TRemote&) = delete;
+    LPARAM Param() const { return reinterpret_cast<LPARAM>(FAddr); }
+    void Read(void* To, SIZE_T Size) const {
+        SIZE_T Got = 0;
+        if (!ReadProcessMemory(FProcess, FAddr, To, Size, &Got) || Got != Size)
+            Fail("ReadProcessMemory");
+    }
+
+private:
+    HANDLE FProcess;
+    void* FAddr = nullptr;
+};
+
+// The captions of the tool bar buttons that carry text: the menu bar.
+std::vector<std::string> MenuBarCaptions(const TRun& Run) {
+    for (HWND Bar : Children(Run.Main, TOOLBARCLASSNAMEA)) {
+        std::vector<std::string> Captions;
+        const int Count = static_cast<int>(SendMessageA(Bar, TB_BUTTONCOUNT, 0, 0));
+        TRemote Button(Run.Info.hProcess, sizeof(TBBUTTON));
+        TRemote Text(Run.Info.hProcess, 256);
+        for (int i = 0; i < Count; ++i) {
+            if (!SendMessageA(Bar, TB_GETBUTTON, i, Button.Param())) continue;
+            TBBUTTON B{};
+            Button.Read(&B, sizeof B);
+            if (B.fsStyle & BTNS_SEP) continue;
+            const LRESULT Len = SendMessageA(Bar, TB_GETBUTTONTEXTA, B.idCommand, Text.Param());
+            if (Len <= 0 || Len >= 256) continue;
+            std::string S(static_cast<size_t>(Len), '\0');
+            Text.Read(S.data(), S.size());
+            Captions.push_back(S);
+        }
+        if (!Captions.empty()) return Captions;
+    }
+    return {};
+}
+
+std::string Joined(const std::vector<std::string>& V) {
+    std::string S;
+    for (const auto& Item : V) S += (S.empty() ? "" : " ") + Item;
+    return S;
+}
+
+void ExpectMenuBar(const TRun& Run, const std::vector<std::string>& Expected) {
+    std::vector<std::string> Got;
+    WaitFor([&] { return (Got = MenuBarCaptions(Run)) == Expected; }, 5000);
+    Check(Got == Expected,
+          "menu bar reads \"" + Joined(Expected) + "\" (got \"" + Joined(Got) + "\")");
+}
+
+// ------------------------------------------------------------- keyboard
+
+void Key(WORD Vk, bool Up) {
+    INPUT In{};
+    In.type = INPUT_KEYBOARD;
+    In.ki.wVk = Vk;
+    In.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &In, sizeof In);
+}
+
+void Tap(WORD Vk) {
+    Key(Vk, false);
+    Key(Vk, true);
+    Sleep(150);
+}
+
+// Alt+Letter, then the access keys of the items below it, one by one.
+void MenuKeys(const TRun& Run, char Letter, const std::string& Items) {
+    SetForegroundWindow(Run.Main);
+    WaitFor([&] { return GetForegroundWindow() == Run.Main; }, 3000);
+    Key(VK_MENU, false);
+    Tap(static_cast<WORD>(Letter));
+    Key(VK_MENU, true);
+    Sleep(300);
+    for (char C : Items) {
+        Tap(static_cast<WORD>(C));
+        Sleep(150);
+    }
+    Sleep(300);
+}
+
+// -------------------------------------------------------------- pictures
+
+struct TImage {
+    int Width = 0, Height = 0;
+    std::vector<std::uint32_t> Pixels;  // 0x00RRGGBB, top row first
+    std::uint32_t At(int X, int Y) const {
+        return Pixels[static_cast<size_t>(Y) * static_cast<size_t>(Width) + static_cast<size_t>(X)];
+    }
+};
+
+// What the screen shows in the window's rectangle.
+TImage Grab(HWND Wnd) {
+    RECT R{};
+    GetWindowRect(Wnd, &R);
+    TImage Img;
+    Img.Width = R.right - R.left;
+    Img.Height = R.bottom - R.top;
+    HDC Screen = GetDC(nullptr);
+    HDC Mem = CreateCompatibleDC(Screen);
+    BITMAPINFO Bi{};
+    Bi.bmiHeader.biSize = sizeof Bi.bmiHeader;
+    Bi.bmiHeader.biWidth = Img.Width;
+    Bi.bmiHeader.biHeight = -Img.Height;
+    Bi.bmiHeader.biPlanes = 1;
+    Bi.bmiHeader.biBitCount = 32;
+    void* Bits = nullptr;
+    HBITMAP Dib = CreateDIBSection(Screen, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    HGDIOBJ Old = SelectObject(Mem, Dib);
+    BitBlt(Mem, 0, 0, Img.Width, Img.Height, Screen, R.left, R.top, SRCCOPY);
+    GdiFlush();
+    const auto* P = static_cast<const std::uint32_t*>(Bits);
+    Img.Pixels.assign(P, P + static_cast<size_t>(Img.Width) * static_cast<size_t>(Img.Height));
+    for (auto& Px : Img.Pixels) Px &= 0xFFFFFF;
+    SelectObject(Mem, Old);
+    DeleteObject(Dib);
+    DeleteDC(Mem);
+    ReleaseDC(nullptr, Screen);
+    return Img;
+}
+
+std::uint32_t Crc32(const std::string& Data) {
+    static std::uint32_t Table[256];
+    if (!Table[1])
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            Table[n] = c;
+        }
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : Data) c = Table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void Be32(std::string& S, std::uint32_t V) {
+    for (int Shift = 24; Shift >= 0; Shift -= 8) S.push_back(static_cast<char>(V >> Shift));
+}
+
+// An RGB PNG with stored (uncompressed) deflate blocks.
+void WritePng(const TImage& Img, const std::string& Path) {
+    std::string Raw;
+    for (int y = 0; y < Img.Height; ++y) {
+        Raw.push_back(0);
+        for (int x = 0; x < Img.Width; ++x) {
+            const std::uint32_t P = Img.At(x, y);
+            Raw.push_back(static_cast<char>(P >> 16));
+            Raw.push_back(static_cast<char>(P >> 8));
+            Raw.push_back(static_cast<char>(P));
+        }
+    }
+    std::string Z = "\x78\x01";
+    std::uint32_t A = 1, B = 0;
+    for (unsigned char c : Raw) {
+        A = (A + c) % 65521;
+        B = (B + A) % 65521;
+    }
+    for (size_t Pos = 0; Pos < Raw.size() || Pos == 0;) {
+        const size_t Len = std::min<size_t>(65535, Raw.size() - Pos);
+        const bool Last = Pos + Len == Raw.size();
+        Z.push_back(Last ? 1 : 0);
+        Z.push_back(static_cast<char>(Len & 0xFF));
+        Z.push_back(static_cast<char>(Len >> 8));
+        Z.push_back(static_cast<char>(~Len & 0xFF));
+        Z.push_back(static_cast<char>((~Len >> 8) & 0xFF));
+        Z.append(Raw, Pos, Len);
+        Pos += Len;
+        if (Last) break;
+    }
+    Be32(Z, (B << 16) | A);
+    std::string Png = "\x89PNG\r\n\x1a\n";
+    auto Chunk = [&Png](const std::string& Type, const std::string& Data) {
+        Be32(Png, static_cast<std::uint32_t>(Data.size()));
+        Png += Type + Data;
+        Be32(Png, Crc32(Type + Data));
+    };
+    std::string Header;
+    Be32(Header, static_cast<std::uint32_t>(Img.Width));
+    Be32(Header, static_cast<std::uint32_t>(Img.Height));
+    Header += std::string("\x08\x02\x00\x00\x00", 5);
+    Chunk("IHDR", Header);
+    Chunk("IDAT", Z);
+    Chunk("IEND", "");
+    std::ofstream(Path, std::ios::binary) << Png;
+}
+
+int Colours(const TImage& Img, int Left, int Top, int Right, int Bottom) {
+    std::vector<std::uint32_t> Seen;
+    for (int y = Top; y < Bottom; ++y)
+        for (int x = Left; x < Right; ++x) {
+            const std::uint32_t P = Img.At(x, y);
+            bool Known = false;
+            for (auto S : Seen) Known = Known || S == P;
+            if (!Known) Seen.push_back(P);
+            if (Seen.size() > 8) return 9;
+        }
+    return static_cast<int>(Seen.size());
+}
+
+// ------------------------------------------------------------------ files
+
+const char* const kNames[] = {"readme.txt", "docs\\guide.txt", "maps\\east\\level.dat",
+                              "maps\\west\\level.dat", "sounds\\bell.wav"};
+
+std::string Content(int i) { return "content of entry " + std::to_string(i) + "\r\n"; }
+
+void Close(TRun& Run) {
+    PostMessageA(Run.Main, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(Run.Info.hProcess, 20000) != WAIT_OBJECT_0) {
+        TerminateProcess(Run.Info.hProcess, 99);
+        Fail("the program did not end after WM_CLOSE");
+    }
+    DWORD Code = 1;
+    GetExitCodeProcess(Run.Info.hProcess, &Code);
+    Check(Code == 0, "the program ended with exit status 0 (got " + std::to_string(Code) + ")");
+    CloseHandle(Run.Info.hThread);
+    CloseHandle(Run.Info.hProcess);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: smoke_driver SCRYNEX_EXE WORK_DIR SHOT_PNG\n");
+        return 2;
+    }
+    const std::string Source = argv[1], Work = argv[2], Shot = argv[3];
+    const std::string Prog = Work + "\\prog", Exe = Prog + "\\scrynex.exe";
+    const std::string Archive = Work + "\\sample.umod", Dest = Work + "\\dest";
+    const std::string Ini = Prog + "\\scrynex.ini";
+    CreateDirectoryA(Work.c_str(), nullptr);
+    CreateDirectoryA(Prog.c_str(), nullptr);
+    if (!CopyFileA(Source.c_str(), Exe.c_str(), FALSE)) Fail("copy " + Source);
+    DeleteFileA(Ini.c_str());
+    umodtest::Archive A;
+    for (int i = 0; i < 5; ++i) A.Add(kNames[i], Content(i));
+    umodtest::WriteFile(Archive, A.Build());
+
+    // First run: no settings file, no archive.
+    {
+        TRun Run = Start(Exe, "");
+        Check(WindowText(Run.Main) == "Scrynex",
+              "caption is \"Scrynex\" (got \"" + WindowText(Run.Main) + "\")");
+        RECT C{};
+        GetClientRect(Run.Main, &C);
+        Check(C.right == 632 && C.bottom == 433, "client area is 632 x 433 (got " +
+                                                     std::to_string(C.right) + " x " +
+                                                     std::to_string(C.bottom) + ")");
+        ExpectMenuBar(Run, {"&Datei", "A&ktion", "&Hilfe"});
+        MenuKeys(Run, 'H', "PE");  // Hilfe, Sprache..., English
+        ExpectMenuBar(Run, {"&File", "A&ction", "&Help"});
+        Close(Run);
+        Check(GetFileAttributesA(Ini.c_str()) != INVALID_FILE_ATTRIBUTES,
+              "closing wrote scrynex.ini beside the program");
+    }
+
+    // Second run: the archive on the command line.
+    TRun Run = Start(Exe, Archive);
+    Check(WaitFor([&] { return WindowText(Run.Main) == "Scrynex - [sample.umod]"; }, 10000),
+          "caption names the archive (got \"" + WindowText(Run.Main) + "\")");
+    ExpectMenuBar(Run, {"&File", "A&ction", "&Help"});
+    const auto Lists = Children(Run.Main, "LISTBOX");
+    Check(Lists.size() == 1, "one list box");
+    const HWND List = Lists.front();
+    Check(SendMessageA(List, LB_GETCOUNT, 0, 0) == 5, "the list has one row per stored file");
+
+    MenuKeys(Run, 'H', "LD");  // Help, Language..., Deutsch
+    ExpectMenuBar(Run, {"&Datei", "A&ktion", "&Hilfe"});
+
+    const auto Edits = Children(Run.Main, "EDIT");
+    Check(Edits.size() == 1, "one edit field");
+    SendMessageA(Edits.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Dest.c_str()));
+    MenuKeys(Run, 'K', "A");  // Aktion, Alles extrahieren
+    bool AllThere = WaitFor(
+        [&] {
+            for (int i = 0; i < 5; ++i)
+                if (ReadAll(Dest + "\\" + kNames[i]) != Content(i)) return false;
+            return true;
+        },
+        10000);
+    if (HWND Box = ProgramDialog(Run.Info.dwProcessId))
+        Fail("a box came up: \"" + WindowText(Box) + "\"");
+    Check(AllThere, "Extract all recreated every stored file below the destination");
+
+    // The rows as drawn: each of the five rows shows icon and name in several
+    // colours; below them the list is blank.
+    RECT W{}, L{};
+    GetWindowRect(Run.Main, &W);
+    GetClientRect(List, &L);
+    POINT Origin{0, 0};
+    ClientToScreen(List, &Origin);
+    const int Row = static_cast<int>(SendMessageA(List, LB_GETITEMHEIGHT, 0, 0));
+    Sleep(300);
+    const TImage Img = Grab(Run.Main);
+    WritePng(Img, Shot);
+    std::printf("screenshot: %s\n", Shot.c_str());
+    const int X0 = Origin.x - W.left, Y0 = Origin.y - W.top;
+    Check(Row > 0 && X0 >= 0 && Y0 >= 0 && X0 + L.right <= Img.Width &&
+              Y0 + 6 * Row + 2 <= Img.Height,
+          "the list lies inside the window");
+    for (int i = 0; i < 5; ++i)
+        Check(Colours(Img, X0, Y0 + i * Row, X0 + L.right, Y0 + (i + 1) * Row) >= 3,
+              "row " + std::to_string(i) + " is drawn");
+    Check(Colours(Img, X0 + 2, Y0 + 5 * Row + 2, X0 + L.right - 2, Y0 + 6 * Row) == 1,
+          "the list is blank below the last row");
+
+    Close(Run);
+    const std::string Text = ReadAll(Ini);
+    std::printf("scrynex.ini:\n%s\n", Text.c_str());
+    const std::string Expected = "[Main]\r\nDestPath=" + Dest + "\r\nPosX=";
+    Check(Text.rfind(Expected, 0) == 0, "scrynex.ini starts with [Main] and DestPath");
+    const size_t X = Text.find("\r\nPosX="), Y = Text.find("\r\nPosY="),
+                 Lang = Text.find("\r\nLang=German");
+    Check(X != std::string::npos && Y != std::string::npos && Lang != std::string::npos && X < Y &&
+              Y < Lang,
+          "scrynex.ini holds DestPath, PosX, PosY, Lang=German in that order");
+    std::printf("PASS\n");
+    return 0;
+}
