@@ -445,11 +445,21 @@ TEST_F(Reader, ExtractAllStopsAtTheFirstRefusedEntry) {
 
 TEST_F(Reader, NamesThatOnlyLookLikeParentFoldersAreExtracted) {
     Archive A;
+#ifdef _WIN32
+    // Win32 drops trailing dots, so such names are refused on Windows (see
+    // below); dots in front are kept.
+    A.Add(".a", "1").Add("..a\\.b\\c", "2");
+    U.LoadFromFile(Write(A));
+    U.ExtractAll(Program("out"));
+    EXPECT_EQ(Get("out\\.a"), "1");
+    EXPECT_EQ(Get("out\\..a\\.b\\c"), "2");
+#else
     A.Add("...", "1").Add("..a\\b..\\c", "2");
     U.LoadFromFile(Write(A));
     U.ExtractAll(Program("out"));
     EXPECT_EQ(Get("out\\..."), "1");
     EXPECT_EQ(Get("out\\..a\\b..\\c"), "2");
+#endif
 }
 
 TEST_F(Reader, EmptyStoredNameFailsCreatingTheFolderAsAFile) {
@@ -495,9 +505,14 @@ TEST_F(Reader, StoredNamesReachTheFileSystemAsUtf8) {
         "umlauts");
     U.LoadFromFile(Write(A));
     U.ExtractAll(Program("out"));
+#ifdef _WIN32
+    // On Windows the stored bytes are the name in the ANSI code page.
+    std::ifstream In(Root / "out" / L"\u00C4rger" / L"\u00DCbersicht \u20AC.txt");
+#else
     std::ifstream In(Root / "out" / "\xC3\x84rger" /
                      "\xC3\x9C"
                      "bersicht \xE2\x82\xAC.txt");
+#endif
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "umlauts");
 }
 
