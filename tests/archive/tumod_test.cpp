@@ -724,15 +724,25 @@ protected:
             case Planted::SymlinkToFile:
             case Planted::DanglingSymlink:
             case Planted::SymlinkToFolder: {
-                std::error_code Ec;
-                if (What == Planted::SymlinkToFile)
-                    fs::create_symlink(Root / "sentinel" / "file.txt", At, Ec);
-                else if (What == Planted::DanglingSymlink)
-                    fs::create_symlink(Root / "sentinel" / "made.txt", At, Ec);
-                else
-                    fs::create_directory_symlink(Root / "sentinel" / "dir", At, Ec);
+                const fs::path To = Root / "sentinel" /
+                                    (What == Planted::SymlinkToFile     ? "file.txt"
+                                     : What == Planted::DanglingSymlink ? "made.txt"
+                                                                        : "dir");
+#ifdef _WIN32
                 // Windows lets only some users make links.
-                if (Ec) return "no symbolic link: " + Ec.message();
+                if (!CreateSymbolicLinkA(
+                        At.string().c_str(), To.string().c_str(),
+                        What == Planted::SymlinkToFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0))
+                    return "no symbolic link: error " + std::to_string(GetLastError());
+                // Wine answers success without making one.
+                if (GetFileAttributesA(At.string().c_str()) == INVALID_FILE_ATTRIBUTES)
+                    return "the system made no symbolic link";
+#else
+                if (What == Planted::SymlinkToFolder)
+                    fs::create_directory_symlink(To, At);
+                else
+                    fs::create_symlink(To, At);
+#endif
                 break;
             }
             case Planted::HardLink:
