@@ -445,11 +445,21 @@ TEST_F(Reader, ExtractAllStopsAtTheFirstRefusedEntry) {
 
 TEST_F(Reader, NamesThatOnlyLookLikeParentFoldersAreExtracted) {
     Archive A;
+#ifdef _WIN32
+    // Win32 drops trailing dots, so such names are refused on Windows (see
+    // below); dots in front are kept.
+    A.Add(".a", "1").Add("..a\\.b\\c", "2");
+    U.LoadFromFile(Write(A));
+    U.ExtractAll(Program("out"));
+    EXPECT_EQ(Get("out\\.a"), "1");
+    EXPECT_EQ(Get("out\\..a\\.b\\c"), "2");
+#else
     A.Add("...", "1").Add("..a\\b..\\c", "2");
     U.LoadFromFile(Write(A));
     U.ExtractAll(Program("out"));
     EXPECT_EQ(Get("out\\..."), "1");
     EXPECT_EQ(Get("out\\..a\\b..\\c"), "2");
+#endif
 }
 
 TEST_F(Reader, EmptyStoredNameFailsCreatingTheFolderAsAFile) {
@@ -495,9 +505,14 @@ TEST_F(Reader, StoredNamesReachTheFileSystemAsUtf8) {
         "umlauts");
     U.LoadFromFile(Write(A));
     U.ExtractAll(Program("out"));
+#ifdef _WIN32
+    // On Windows the stored bytes are the name in the ANSI code page.
+    std::ifstream In(Root / "out" / L"\u00C4rger" / L"\u00DCbersicht \u20AC.txt");
+#else
     std::ifstream In(Root / "out" / "\xC3\x84rger" /
                      "\xC3\x9C"
                      "bersicht \xE2\x82\xAC.txt");
+#endif
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "umlauts");
 }
 
@@ -709,15 +724,25 @@ protected:
             case Planted::SymlinkToFile:
             case Planted::DanglingSymlink:
             case Planted::SymlinkToFolder: {
-                std::error_code Ec;
-                if (What == Planted::SymlinkToFile)
-                    fs::create_symlink(Root / "sentinel" / "file.txt", At, Ec);
-                else if (What == Planted::DanglingSymlink)
-                    fs::create_symlink(Root / "sentinel" / "made.txt", At, Ec);
-                else
-                    fs::create_directory_symlink(Root / "sentinel" / "dir", At, Ec);
+                const fs::path To = Root / "sentinel" /
+                                    (What == Planted::SymlinkToFile     ? "file.txt"
+                                     : What == Planted::DanglingSymlink ? "made.txt"
+                                                                        : "dir");
+#ifdef _WIN32
                 // Windows lets only some users make links.
-                if (Ec) return "no symbolic link: " + Ec.message();
+                if (!CreateSymbolicLinkA(
+                        At.string().c_str(), To.string().c_str(),
+                        What == Planted::SymlinkToFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0))
+                    return "no symbolic link: error " + std::to_string(GetLastError());
+                // Wine answers success without making one.
+                if (GetFileAttributesA(At.string().c_str()) == INVALID_FILE_ATTRIBUTES)
+                    return "the system made no symbolic link";
+#else
+                if (What == Planted::SymlinkToFolder)
+                    fs::create_directory_symlink(To, At);
+                else
+                    fs::create_symlink(To, At);
+#endif
                 break;
             }
             case Planted::HardLink:

@@ -70,6 +70,26 @@ protected:
     std::string Path;
 };
 
+// The file as a write leaves it, given the file the Linux layer writes. The
+// Linux layer changes one line and keeps every other byte; on Windows the
+// profile functions write the whole file anew from what they read, so every
+// line ends in CR LF and blank lines are gone.
+std::string AsWritten(const std::string& Text) {
+#ifdef _WIN32
+    std::string Out;
+    std::size_t Start = 0;
+    while (Start < Text.size()) {
+        std::size_t End = Text.find_first_of("\r\n", Start);
+        if (End == std::string::npos) End = Text.size();
+        if (End > Start) Out += Text.substr(Start, End - Start) + "\r\n";
+        Start = End + (Text.compare(End, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return Out;
+#else
+    return Text;
+#endif
+}
+
 // ---- reading ---------------------------------------------------------------
 
 TEST_F(IniFileTest, ReadsNamesValuesQuotesCommentsAndDuplicates) {
@@ -111,11 +131,21 @@ TEST_F(IniFileTest, ReadsNamesValuesQuotesCommentsAndDuplicates) {
         {"Main", "EmptyQuotes", ""},
         {"Main", "OneQuote", "\""},
         {"Main", "Unbalanced", "\"abc"},
+#ifdef _WIN32
+        // The profile functions drop single quotes too.
+        {"Main", "Single", "abc"},
+#else
         {"Main", "Single", "'abc'"},
+#endif
         {"Main", "Inner", "a\"b\"c"},
         {"Main", "Twice", "\"x\""},
         {"Main", "Commented", "<default>"},
+#ifdef _WIN32
+        // A comment line is found when the whole "; name" is asked for.
+        {"Main", "; Commented", "yes"},
+#else
         {"Main", "; Commented", "<default>"},
+#endif
         {"Main", "Indented", "<default>"},
         {"Main", "Tail", "v ;x"},
         {"Main", "NoEquals", "<default>"},
@@ -296,20 +326,19 @@ TEST_F(IniFileTest, ReplacesAValueInPlaceKeepingEveryOtherLine) {
         "PosX=30\n");
     TIniFile Ini(Path);
     Ini.WriteInteger("MAIN", "posx", -3);
-    EXPECT_EQ(Get(),
-              "; settings of Scrynex\n"
-              "[Other]\n"
-              "PosX=999\n"
-              "\n"
-              "[main]\n"
-              "; where the window was\n"
-              "PosX=-3\n"
-              "not a key\n"
-              "PosX=20\n"
-              "PosY=5\n"
-              "\n"
-              "[Main]\n"
-              "PosX=30\n");
+    EXPECT_EQ(Get(), AsWritten("; settings of Scrynex\n"
+                               "[Other]\n"
+                               "PosX=999\n"
+                               "\n"
+                               "[main]\n"
+                               "; where the window was\n"
+                               "PosX=-3\n"
+                               "not a key\n"
+                               "PosX=20\n"
+                               "PosY=5\n"
+                               "\n"
+                               "[Main]\n"
+                               "PosX=30\n"));
     EXPECT_EQ(Ini.ReadInteger("Main", "PosX", 0), -3);
 }
 
@@ -326,34 +355,33 @@ TEST_F(IniFileTest, NewKeyGoesAfterTheLastEntryOfItsSection) {
     TIniFile Ini(Path);
     Ini.WriteString("Main", "Lang", "English");
     Ini.WriteString("Other", "B", "2");
-    EXPECT_EQ(Get(),
-              "[Main]\r\n"
-              "DestPath=C:\\\r\n"
-              "; last comment\r\n"
-              "Lang=English\r\n"
-              "\r\n"
-              "\r\n"
-              "[Other]\r\n"
-              "A=1\r\n"
-              "B=2\r\n"
-              "[Main]\r\n"
-              "Ignored=1\r\n");
+    EXPECT_EQ(Get(), AsWritten("[Main]\r\n"
+                               "DestPath=C:\\\r\n"
+                               "; last comment\r\n"
+                               "Lang=English\r\n"
+                               "\r\n"
+                               "\r\n"
+                               "[Other]\r\n"
+                               "A=1\r\n"
+                               "B=2\r\n"
+                               "[Main]\r\n"
+                               "Ignored=1\r\n"));
 
     Put("[Empty]\r\n\r\n[Next]\r\n");
     Ini.WriteString("Empty", "K", "v");
-    EXPECT_EQ(Get(), "[Empty]\r\nK=v\r\n\r\n[Next]\r\n");
+    EXPECT_EQ(Get(), AsWritten("[Empty]\r\nK=v\r\n\r\n[Next]\r\n"));
 }
 
 TEST_F(IniFileTest, MissingSectionIsAppendedWithoutABlankLine) {
     Put("[Other]\nA=1");  // no line end at the very end
     TIniFile Ini(Path);
     Ini.WriteString("Main", "DestPath", "\"quoted\"");
-    EXPECT_EQ(Get(), "[Other]\nA=1\n[Main]\nDestPath=\"quoted\"\n");
+    EXPECT_EQ(Get(), AsWritten("[Other]\nA=1\n[Main]\nDestPath=\"quoted\"\n"));
     EXPECT_EQ(Ini.ReadString("Main", "DestPath", ""), "quoted");
 
     Put("");
     Ini.WriteString("Main", "Lang", "German");
-    EXPECT_EQ(Get(), "[Main]\r\nLang=German\r\n");
+    EXPECT_EQ(Get(), AsWritten("[Main]\r\nLang=German\r\n"));
 }
 
 TEST_F(IniFileTest, NewLinesEndAsTheFileFirstLineDoes) {
@@ -377,8 +405,8 @@ TEST_F(IniFileTest, NewLinesEndAsTheFileFirstLineDoes) {
     for (const Case& C : Cases) {
         Put(C.Before);
         TIniFile(Path).WriteInteger("Main", C.Ident, 3);
-        EXPECT_EQ(Get(), C.After) << "file was: "
-                                  << ::testing::PrintToString(std::string(C.Before));
+        EXPECT_EQ(Get(), AsWritten(C.After))
+            << "file was: " << ::testing::PrintToString(std::string(C.Before));
     }
 }
 

@@ -57,7 +57,9 @@ TEST_F(TempDir, ForceDirectoriesMakesEveryMissingFolderOfABackslashPath) {
     EXPECT_TRUE(IsDir(Root / "one" / "two" / "three"));
     ForceDirectories(Program("one\\four\\"));  // trailing "\"
     EXPECT_TRUE(IsDir(Root / "one" / "four"));
+#ifndef _WIN32
     EXPECT_FALSE(fs::exists(Root / "one\\four"));
+#endif
     ForceDirectories(Program("one"));  // existing: nothing to do
     EXPECT_TRUE(IsDir(Root / "one"));
 }
@@ -147,9 +149,16 @@ TEST(Charset, Utf8ToAnsiMarksWhatWindows1252CannotHold) {
               "?x");  // a character outside the code page
     EXPECT_EQ(Utf8ToAnsi("a\xFF"
                          "b"),
-              "a?b");                                  // a byte that is no UTF-8
+              "a?b");  // a byte that is no UTF-8
+#ifdef _WIN32
+    // The system's conversion marks each UTF-16 half of it.
+    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80!"),
+              "?"
+              "?!");
+#else
     EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80!"), "?!");  // four-byte character
-    EXPECT_EQ(Utf8ToAnsi("end\xC3"), "end?");          // cut-off sequence
+#endif
+    EXPECT_EQ(Utf8ToAnsi("end\xC3"), "end?");  // cut-off sequence
 }
 
 #ifdef _WIN32
