@@ -448,6 +448,26 @@ int main(int argc, char** argv) {
     POINT Origin{0, 0};
     ClientToScreen(List, &Origin);
     const int Row = static_cast<int>(SendMessageA(List, LB_GETITEMHEIGHT, 0, 0));
+    // A click on the second row selects it.
+    {
+        SetForegroundWindow(Run.Main);
+        const int Sx = GetSystemMetrics(SM_CXSCREEN), Sy = GetSystemMetrics(SM_CYSCREEN);
+        INPUT In[3]{};
+        for (auto& I : In) {
+            I.type = INPUT_MOUSE;
+            I.mi.dx = (Origin.x + 40) * 65535 / (Sx - 1);
+            I.mi.dy = (Origin.y + Row + Row / 2) * 65535 / (Sy - 1);
+        }
+        In[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        In[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+        In[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+        for (auto& I : In) {
+            SendInput(1, &I, sizeof I);
+            Sleep(100);
+        }
+    }
+    Check(WaitFor([&] { return SendMessageA(List, LB_GETCURSEL, 0, 0) == 1; }, 5000),
+          "a click selects the second row");
     Sleep(300);
     const TImage Img = Grab(Run.Main);
     WritePng(Img, Shot);
@@ -461,6 +481,17 @@ int main(int argc, char** argv) {
               "row " + std::to_string(i) + " is drawn");
     Check(Colours(Img, X0 + 2, Y0 + 5 * Row + 2, X0 + L.right - 2, Y0 + 6 * Row) == 1,
           "the list is blank below the last row");
+    // The clicked row: on the highlight colour, inside the dotted focus
+    // rectangle, whose top edge alternates pixel by pixel.
+    const COLORREF Sys = GetSysColor(COLOR_HIGHLIGHT);
+    const std::uint32_t Highlight = (GetRValue(Sys) << 16) | (GetGValue(Sys) << 8) | GetBValue(Sys);
+    int OnHighlight = 0, Changes = 0;
+    for (int y = Y0 + Row; y < Y0 + 2 * Row; ++y)
+        for (int x = X0; x < X0 + L.right; ++x) OnHighlight += Img.At(x, y) == Highlight;
+    for (int x = X0 + 4; x < X0 + L.right - 5; ++x)
+        Changes += Img.At(x, Y0 + Row) != Img.At(x + 1, Y0 + Row);
+    Check(OnHighlight > Row * L.right / 2, "the selected row is drawn on the highlight colour");
+    Check(Changes > (L.right - 10) * 9 / 10, "the selected row shows the dotted focus rectangle");
 
     Close(Run);
     const std::string Text = ReadAll(Ini);
