@@ -425,6 +425,25 @@ int main(int argc, char** argv) {
     MenuKeys(Run, 'H', "LD");  // Help, Language..., Deutsch
     ExpectMenuBar(Run, {"&Datei", "A&ktion", "&Hilfe"});
 
+    // Extract all without a destination: the program's own error box, a real
+    // message box, in the language the program started with. Enter closes
+    // it and the window is active again.
+    MenuKeys(Run, 'K', "A");  // Aktion, Alles extrahieren
+    HWND Box = nullptr;
+    Check(WaitFor([&] { return (Box = ProgramDialog(Run.Info.dwProcessId)) != nullptr; }, 5000),
+          "Extract all without a destination shows a box");
+    std::string BoxText;
+    for (HWND Static : Children(Box, "Static")) BoxText += WindowText(Static);
+    Check(WindowText(Box) == "Fehler" &&
+              BoxText.find("Please choose first a destination folder.") != std::string::npos,
+          "the box is \"Fehler\" asking for a destination (got \"" + WindowText(Box) + "\": \"" +
+              BoxText + "\")");
+    SetForegroundWindow(Box);
+    Tap(VK_RETURN);
+    Check(WaitFor([&] { return !IsWindow(Box); }, 5000), "Enter closes the box");
+    Check(WaitFor([&] { return GetForegroundWindow() == Run.Main; }, 3000),
+          "the main window is active again after the box");
+
     const auto Edits = Children(Run.Main, "EDIT");
     Check(Edits.size() == 1, "one edit field");
     SendMessageA(Edits.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Dest.c_str()));

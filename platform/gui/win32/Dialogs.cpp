@@ -33,8 +33,12 @@ void ShowMessageBox(const String& Text, const String& Caption, TMsgDlgType Kind)
             break;
     }
     // No owner and task-modal: the thread's windows are disabled while the
-    // box is up, and the system centres it on the screen.
+    // box is up, and the system centres it on the screen. Without an owner
+    // nothing hands the activation back when it closes, so the window that
+    // was active gets it again here.
+    HWND Active = GetActiveWindow();
     MessageBoxA(nullptr, Text.c_str(), Caption.c_str(), MB_OK | MB_TASKMODAL | Icon);
+    if (Active && IsWindow(Active)) SetActiveWindow(Active);
 }
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
