@@ -184,14 +184,14 @@ namespace {
 
 // The colour of an XPM colour entry: "#RGB" with 1 to 4 hex digits per
 // channel, "None", or one of the common colour names. False when unknown.
-bool XpmColor(std::string Spec, std::uint32_t& Pixel) {
-    for (char& C : Spec) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-    if (Spec == "none" || Spec == "transparent") {
+bool XpmColor(std::string Text, std::uint32_t& Pixel) {
+    for (char& C : Text) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    if (Text == "none" || Text == "transparent") {
         Pixel = 0;
         return true;
     }
-    if (!Spec.empty() && Spec[0] == '#') {
-        const std::string Hex = Spec.substr(1);
+    if (!Text.empty() && Text[0] == '#') {
+        const std::string Hex = Text.substr(1);
         if (Hex.empty() || Hex.size() % 3 != 0 || Hex.size() > 12) return false;
         for (char C : Hex)
             if (!std::isxdigit(static_cast<unsigned char>(C))) return false;
@@ -211,7 +211,7 @@ bool XpmColor(std::string Spec, std::uint32_t& Pixel) {
         {"gray", 0xBEBEBE},  {"grey", 0xBEBEBE},   {"navy", 0x000080}, {"maroon", 0xB03060},
         {"olive", 0x808000}, {"purple", 0xA020F0}, {"teal", 0x008080}, {"silver", 0xC0C0C0},
     };
-    const auto Found = Names.find(Spec);
+    const auto Found = Names.find(Text);
     if (Found == Names.end()) return false;
     Pixel = 0xFF000000u | Found->second;
     return true;
