@@ -6,21 +6,26 @@
 //
 // WORK_DIR is made fresh: the program is copied into WORK_DIR\prog (so its
 // settings file starts absent), an archive is written to WORK_DIR\sample.umod
-// and Extract all writes below WORK_DIR\dest. Two runs:
+// and Extract all writes below C:\scrynex-smoke-dest. Two runs:
 //   1. no argument: caption "Scrynex", a 632 x 433 client area, the German
 //      menu captions on first run, English after the language menu; closing
 //      writes the settings file.
 //   2. the archive as argument: English again from the settings, one drawn
-//      row per stored file, back to German, Extract all through the
-//      keyboard, the screenshot, and on closing the four keys in order.
+//      row per stored file, back to German; Extract all without a destination
+//      (the error box), the destination through the shell's folder browser,
+//      Extract all through the keyboard, a clicked row with the highlight and
+//      the focus rectangle, the screenshot, a second archive through the open
+//      dialog, and on closing the four keys in order.
 // Any failed check prints "FAIL: ..." and ends with exit status 1.
 #include <windows.h>
 // after <windows.h>, which it needs
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -31,7 +36,12 @@
 
 namespace {
 
+// The program being driven: ended on a failure, so that the Wine desktop it
+// runs in closes too.
+HANDLE GProgram = nullptr;
+
 [[noreturn]] void Fail(const std::string& What) {
+    if (GProgram) TerminateProcess(GProgram, 99);
     std::printf("FAIL: %s\n", What.c_str());
     std::fflush(stdout);
     std::exit(1);
@@ -58,9 +68,13 @@ std::string ReadAll(const std::string& Path) {
     return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
+// Asked of the window itself: for a control of another process the system
+// keeps no copy of the text.
 std::string WindowText(HWND Wnd) {
     char Buf[512] = {};
-    GetWindowTextA(Wnd, Buf, sizeof Buf);
+    DWORD_PTR Len = 0;
+    SendMessageTimeoutA(Wnd, WM_GETTEXT, sizeof Buf, reinterpret_cast<LPARAM>(Buf),
+                        SMTO_ABORTIFHUNG, 5000, &Len);
     return Buf;
 }
 
@@ -86,6 +100,7 @@ TRun Start(const std::string& Exe, const std::string& Arg) {
     if (!CreateProcessA(Exe.c_str(), Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Si,
                         &Run.Info))
         Fail("start " + Line);
+    GProgram = Run.Info.hProcess;
     WaitForInputIdle(Run.Info.hProcess, 20000);
     const DWORD Pid = Run.Info.dwProcessId;
     struct TFind {
@@ -132,6 +147,23 @@ HWND ProgramDialog(DWORD Pid) {
     return Find.Found;
 }
 
+std::vector<HWND> Children(HWND Parent, const char* Class);
+
+// The texts of a window's static controls, one after another.
+std::string StaticTexts(HWND Wnd) {
+    std::string Texts;
+    for (HWND Static : Children(Wnd, "Static")) Texts += WindowText(Static) + "\n";
+    return Texts;
+}
+
+// Waits for a dialog of the program's and answers it, or fails.
+HWND WaitDialog(DWORD Pid, const std::string& What) {
+    HWND Box = nullptr;
+    if (!WaitFor([&] { return (Box = ProgramDialog(Pid)) != nullptr; }, 10000))
+        Fail("no dialog came up: " + What);
+    return Box;
+}
+
 std::vector<HWND> Children(HWND Parent, const char* Class) {
     struct TFind {
         const char* Class;
@@ -160,6 +192,11 @@ public:
     TRemote(const TRemote&) = delete;
     TRemote& operator=(const TRemote&) = delete;
     LPARAM Param() const { return reinterpret_cast<LPARAM>(FAddr); }
+    void Write(const void* From, SIZE_T Size) const {
+        SIZE_T Put = 0;
+        if (!WriteProcessMemory(FProcess, FAddr, From, Size, &Put) || Put != Size)
+            Fail("WriteProcessMemory");
+    }
     void Read(void* To, SIZE_T Size) const {
         SIZE_T Got = 0;
         if (!ReadProcessMemory(FProcess, FAddr, To, Size, &Got) || Got != Size)
@@ -371,6 +408,7 @@ void Close(TRun& Run) {
     DWORD Code = 1;
     GetExitCodeProcess(Run.Info.hProcess, &Code);
     Check(Code == 0, "the program ended with exit status 0 (got " + std::to_string(Code) + ")");
+    GProgram = nullptr;
     CloseHandle(Run.Info.hThread);
     CloseHandle(Run.Info.hProcess);
 }
@@ -384,15 +422,25 @@ int main(int argc, char** argv) {
     }
     const std::string Source = argv[1], Work = argv[2], Shot = argv[3];
     const std::string Prog = Work + "\\prog", Exe = Prog + "\\scrynex.exe";
-    const std::string Archive = Work + "\\sample.umod", Dest = Work + "\\dest";
+    const std::string Archive = Work + "\\sample.umod", Dest = "C:\\scrynex-smoke-dest";
     const std::string Ini = Prog + "\\scrynex.ini";
     CreateDirectoryA(Work.c_str(), nullptr);
     CreateDirectoryA(Prog.c_str(), nullptr);
+    // The destination sits near the top of drive C: (the test's own Wine
+    // prefix), where the folder browser under Wine finds it by path; it is
+    // made afresh so nothing of an earlier run counts.
+    std::filesystem::remove_all(Dest);
+    CreateDirectoryA(Dest.c_str(), nullptr);
     if (!CopyFileA(Source.c_str(), Exe.c_str(), FALSE)) Fail("copy " + Source);
     DeleteFileA(Ini.c_str());
     umodtest::Archive A;
     for (int i = 0; i < 5; ++i) A.Add(kNames[i], Content(i));
     umodtest::WriteFile(Archive, A.Build());
+    const std::string Second = Work + "\\second.umod";
+    umodtest::Archive B;
+    B.Add("one.txt", "1");
+    B.Add("two\\two.txt", "2");
+    umodtest::WriteFile(Second, B.Build());
 
     // First run: no settings file, no archive.
     {
@@ -444,9 +492,37 @@ int main(int argc, char** argv) {
     Check(WaitFor([&] { return GetForegroundWindow() == Run.Main; }, 3000),
           "the main window is active again after the box");
 
+    // The destination through the folder chooser: the shell's folder
+    // browser with the program's title; selecting a folder puts its path in
+    // the status line (the program's callback); OK fills the edit field.
+    const auto Buttons = Children(Run.Main, "TSpeedButton");
+    Check(Buttons.size() == 1, "one speed button");
+    PostMessageA(Buttons.front(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(Buttons.front(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    const HWND Browser = WaitDialog(Run.Info.dwProcessId, "the folder chooser");
+    Check(WaitFor(
+              [&] {
+                  return StaticTexts(Browser).find("W\xE4hlen Sie einen Ordner aus ...") !=
+                         std::string::npos;
+              },
+              3000),
+          "the folder chooser shows the program's title");
+    {
+        TRemote Path(Run.Info.hProcess, Dest.size() + 1);
+        Path.Write(Dest.c_str(), Dest.size() + 1);
+        SendMessageA(Browser, BFFM_SETSELECTIONA, TRUE, Path.Param());
+    }
+    Check(WaitFor([&] { return StaticTexts(Browser).find("Pfad: " + Dest) != std::string::npos; },
+                  5000),
+          "selecting the destination shows \"Pfad: " + Dest + "\" (got \"" + StaticTexts(Browser) +
+              "\")");
+    PostMessageA(Browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(Browser, IDOK)));
+    Check(WaitFor([&] { return !IsWindow(Browser); }, 5000), "OK closes the folder chooser");
     const auto Edits = Children(Run.Main, "EDIT");
     Check(Edits.size() == 1, "one edit field");
-    SendMessageA(Edits.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Dest.c_str()));
+    Check(WaitFor([&] { return WindowText(Edits.front()) == Dest; }, 3000),
+          "the chosen folder stands in the edit field (got \"" + WindowText(Edits.front()) + "\")");
     MenuKeys(Run, 'K', "A");  // Aktion, Alles extrahieren
     bool AllThere = WaitFor(
         [&] {
@@ -467,9 +543,12 @@ int main(int argc, char** argv) {
     POINT Origin{0, 0};
     ClientToScreen(List, &Origin);
     const int Row = static_cast<int>(SendMessageA(List, LB_GETITEMHEIGHT, 0, 0));
-    // A click on the second row selects it.
-    {
+    // A click on the second row selects it. The click goes to the window
+    // in front; on a busy machine that may not yet be ours, so it is tried
+    // again a few times.
+    const auto ClickRow = [&] {
         SetForegroundWindow(Run.Main);
+        WaitFor([&] { return GetForegroundWindow() == Run.Main; }, 3000);
         const int Sx = GetSystemMetrics(SM_CXSCREEN), Sy = GetSystemMetrics(SM_CYSCREEN);
         INPUT In[3]{};
         for (auto& I : In) {
@@ -484,9 +563,11 @@ int main(int argc, char** argv) {
             SendInput(1, &I, sizeof I);
             Sleep(100);
         }
-    }
-    Check(WaitFor([&] { return SendMessageA(List, LB_GETCURSEL, 0, 0) == 1; }, 5000),
-          "a click selects the second row");
+        return WaitFor([&] { return SendMessageA(List, LB_GETCURSEL, 0, 0) == 1; }, 3000);
+    };
+    bool Selected = false;
+    for (int Attempt = 0; Attempt < 4 && !Selected; ++Attempt) Selected = ClickRow();
+    Check(Selected, "a click selects the second row");
     Sleep(300);
     const TImage Img = Grab(Run.Main);
     WritePng(Img, Shot);
@@ -511,6 +592,17 @@ int main(int argc, char** argv) {
         Changes += Img.At(x, Y0 + Row) != Img.At(x + 1, Y0 + Row);
     Check(OnHighlight > Row * L.right / 2, "the selected row is drawn on the highlight colour");
     Check(Changes > (L.right - 10) * 9 / 10, "the selected row shows the dotted focus rectangle");
+
+    // Another archive through the open dialog: its file name typed, OK.
+    MenuKeys(Run, 'D', "F");  // Datei, Oeffnen...
+    const HWND Open = WaitDialog(Run.Info.dwProcessId, "the open dialog");
+    const auto Names = Children(Open, "Edit");
+    Check(!Names.empty(), "the open dialog has a file name field");
+    SendMessageA(Names.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Second.c_str()));
+    SendMessageA(GetDlgItem(Open, IDOK), BM_CLICK, 0, 0);
+    Check(WaitFor([&] { return WindowText(Run.Main) == "Scrynex - [second.umod]"; }, 10000),
+          "the open dialog opened second.umod (caption \"" + WindowText(Run.Main) + "\")");
+    Check(SendMessageA(List, LB_GETCOUNT, 0, 0) == 2, "the list shows its two rows");
 
     Close(Run);
     const std::string Text = ReadAll(Ini);
