@@ -82,11 +82,6 @@ TToolBar::TToolBar(TComponent* AOwner)
       ButtonHeight(FieldProperty(FButtonHeight, [this] { ArrangeButtons(); })),
       Images(FieldProperty(FImages, [this] { ArrangeButtons(); })) {}
 
-void TToolBar::InsertControl(TControl* Control) {
-    TWinControl::InsertControl(Control);
-    if (auto* B = dynamic_cast<TToolButton*>(Control)) B->SetToolBar(this);
-}
-
 void TToolBar::ArrangeButtons() {
     int X = 0;
     for (int I = 0; I < ControlCount(); ++I) {
@@ -109,17 +104,7 @@ void TToolBar::ArrangeButtons() {
 
 // ------------------------------------------------------------ TPageControl
 
-TTabSheet::TTabSheet(TComponent* AOwner)
-    : TWinControl(AOwner, new TBridge<QWidget>(this)),
-      Caption(FieldProperty(FCaption,
-                            [this] {
-                                if (FPageControl) FPageControl->PageCaptionChanged(this);
-                            })),
-      PageControl([this] { return FPageControl; },
-                  [this](TPageControl* const& P) {
-                      FPageControl = P;
-                      if (P) P->AddPage(this);
-                  }) {}
+TNativeWidget* TTabSheet::NewWidget(TTabSheet* Sheet) { return new TBridge<QWidget>(Sheet); }
 
 TPageControl::TPageControl(TComponent* AOwner)
     : TWinControl(AOwner, new TBridge<QTabWidget>(this)),

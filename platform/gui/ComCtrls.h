@@ -66,6 +66,8 @@ public:
     TProperty<TPageControl*> PageControl;
 
 private:
+    // The sheet's native window, made for it before it is constructed.
+    static TNativeWidget* NewWidget(TTabSheet* Sheet);
     String FCaption;
     TPageControl* FPageControl = nullptr;
 };

@@ -118,6 +118,10 @@ private:
     void MouseReleased(bool Inside);
     // Takes the parent's font unless the control has its own.
     void ParentFontChanged(const TFont& ParentFont);
+    // Show Enabled, Visible and Cursor on the native widget.
+    void UpdateEnabled();
+    void UpdateVisible();
+    void UpdateCursor();
     friend class TWinControl;
     friend TNativeBridge;
     template <class Base>
@@ -142,6 +146,10 @@ public:
 private:
     // Where child widgets live.
     virtual TNativeWidget* ClientWidget() const { return FWidget; }
+    // Puts a new child's widget into the client widget; takes a leaving
+    // child's out.
+    void AttachChild(TControl* Control);
+    void DetachChild(TControl* Control);
     void Resized() override { Realign(); }
     std::vector<TControl*> FControls;
     friend TNativeBridge;

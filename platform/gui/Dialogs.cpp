@@ -8,11 +8,6 @@
 
 #include "QtBridge.h"
 
-namespace DialogHooks {
-std::function<void(const TMessageBoxShown&)> MessageBox;
-std::function<bool(TOpenDialog&)> OpenDialog;
-}  // namespace DialogHooks
-
 void ShowMessageBox(const String& Text, const String& Caption, TMsgDlgType Kind) {
     if (DialogHooks::MessageBox) {
         DialogHooks::MessageBox(TMessageBoxShown{Caption, Text, Kind});

@@ -75,33 +75,7 @@ int GArgc = 1;
 char GProgramName[] = "scrynex";
 char* GArgv[] = {GProgramName, nullptr};
 
-// Destroys the application object when the program ends. Its forms and the
-// Qt application are gone by then when the program ended through Finalize.
-// When it ended through exit() inside the message loop instead (Qt does so
-// when the display connection breaks), Qt may already have torn down what
-// they need: they are left to the system then, and nothing of them is freed.
-struct TApplicationHolder {
-    TApplication* App = new TApplication(nullptr);
-    ~TApplicationHolder() {
-        if (App->Finalized()) delete App;
-    }
-} GHolder;
-
 }  // namespace
-
-TApplication* Application = GHolder.App;
-
-void RunHandler(const std::function<void()>& Handler) {
-    try {
-        Handler();
-    } catch (const Exception& E) {
-        Application->HandleException(E);
-    } catch (const std::bad_alloc&) {
-        Application->HandleException(Exception(SysConst::SOutOfMemory));
-    } catch (const std::exception& E) {
-        Application->HandleException(Exception(E.what()));
-    }
-}
 
 void RunPaintHandler(const std::function<void()>& Handler) {
     try {
@@ -111,11 +85,6 @@ void RunPaintHandler(const std::function<void()>& Handler) {
         QTimer::singleShot(
             0, [Failure] { RunHandler([Failure] { std::rethrow_exception(Failure); }); });
     }
-}
-
-String ExceptionBoxText(const String& Message) {
-    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') return Message + ".";
-    return Message;
 }
 
 // -------------------------------------------------------------------- TForm
@@ -153,10 +122,6 @@ TForm::TForm(TComponent* AOwner)
     UpdateColor();
     FontChanged();
     UpdateWindowFlags();
-}
-
-TForm::~TForm() {
-    if (Application) Application->FormDestroyed(this);
 }
 
 int TForm::GetLeft() const { return FWidget->x(); }
@@ -200,19 +165,12 @@ void TForm::AfterConstruction() {
     if (OnCreate) RunHandler([this] { OnCreate(this); });
 }
 
-void TForm::PlaceBeforeShow() {
-    if (FPlaced) return;
-    FPlaced = true;
-    TForm* Main = Application ? Application->MainForm() : nullptr;
-    if (FPosition == poMainFormCenter && Main && Main != this) {
-        // Over the main form, outer sizes, never above or left of the screen.
-        const int X = Main->Left + (Main->Width - Width) / 2;
-        const int Y = Main->Top + (Main->Height - Height) / 2;
-        FWidget->move(std::max(X, 0), std::max(Y, 0));
-    } else if (FPosition == poScreenCenter) {
-        const QRect S = QGuiApplication::primaryScreen()->geometry();
-        FWidget->move((S.width() - Width) / 2, (S.height() - Height) / 2);
-    }
+void TForm::MoveTo(int X, int Y) { FWidget->move(X, Y); }
+
+void TForm::ScreenSize(int& AWidth, int& AHeight) {
+    const QRect S = QGuiApplication::primaryScreen()->geometry();
+    AWidth = S.width();
+    AHeight = S.height();
 }
 
 void TForm::Show() {
@@ -245,10 +203,6 @@ TModalResult TForm::ShowModal() {
     return FModalResult;
 }
 
-void TForm::EndModal() {
-    if (FModal) ModalResult = mrCancel;
-}
-
 void TForm::Close() {
     if (FModal) {
         ModalResult = mrCancel;
@@ -258,18 +212,6 @@ void TForm::Close() {
         FWidget->close();
     else
         CloseRequested();
-}
-
-bool TForm::CloseRequested() {
-    if (FModal) {
-        ModalResult = mrCancel;
-        return false;
-    }
-    TCloseAction Action = caHide;
-    if (OnClose) RunHandler([&] { OnClose(this, Action); });
-    if (Action == caNone) return false;
-    if (Application && Application->MainForm() == this) Application->Terminate();
-    return true;
 }
 
 // ------------------------------------------------------------- TApplication
@@ -345,34 +287,4 @@ void TApplication::Terminate() {
     FTerminated = true;
     for (TForm* F : FForms) F->EndModal();
     QCoreApplication::exit(0);
-}
-
-void TApplication::FormDestroyed(TForm* Form) {
-    FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
-    if (FMainForm == Form) FMainForm = nullptr;
-}
-
-void TApplication::ShowException(const Exception& E) {
-    ShowMessageBox(ExceptionBoxText(E.Message()), FTitle, mtError);
-}
-
-void TApplication::HandleException(const Exception& E) { ShowException(E); }
-
-int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
-    TMsgDlgType Kind = mtCustom;
-    switch (Flags & MB_ICONMASK) {
-        case MB_ICONERROR:
-            Kind = mtError;
-            break;
-        case MB_ICONWARNING:
-            Kind = mtWarning;
-            break;
-        case MB_ICONINFORMATION:
-            Kind = mtInformation;
-            break;
-        default:
-            break;
-    }
-    ShowMessageBox(Text, Caption, Kind);
-    return IDOK;
 }

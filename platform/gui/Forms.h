@@ -67,6 +67,9 @@ private:
     bool CloseRequested();  // false: the close is refused
     void UpdateWindowFlags();
     void PlaceBeforeShow();
+    // Moves the outer window's top-left corner; the size of the screen.
+    void MoveTo(int X, int Y);
+    static void ScreenSize(int& AWidth, int& AHeight);
     String FCaption;
     int FClientWidth = 0, FClientHeight = 0;
     TBorderStyle FBorderStyle = bsSizeable;

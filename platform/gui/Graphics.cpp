@@ -54,31 +54,6 @@ TColor FromQColor(const QColor& Color) {
 
 // -------------------------------------------------------------------- font
 
-TFont::TFont()
-    : Name(FieldProperty(FName, [this] { Changed(); })),
-      Height(FieldProperty(FHeight, [this] { Changed(); })),
-      Size([this] { return -FHeight * 72 / 96; },
-           [this](const int& Points) {
-               FHeight = -(Points * 96 + 36) / 72;
-               Changed();
-           }),
-      Style(FieldProperty(FStyle, [this] { Changed(); })),
-      Color(FieldProperty(FColor, [this] { Changed(); })),
-      Charset(FieldProperty(FCharset, [this] { Changed(); })) {}
-
-void TFont::Assign(const TFont& Source) {
-    FName = Source.FName;
-    FHeight = Source.FHeight;
-    FStyle = Source.FStyle;
-    FColor = Source.FColor;
-    FCharset = Source.FCharset;
-    Changed();
-}
-
-void TFont::Changed() {
-    if (OnChange) OnChange();
-}
-
 QFont TFont::NativeFont() const {
     // Arial is substituted by fontconfig (Liberation Sans on Linux).
     QFont F(ToQString(FName));
@@ -91,14 +66,6 @@ QFont TFont::NativeFont() const {
 }
 
 // ------------------------------------------------------------------ canvas
-
-TCanvas::TCanvas() = default;
-
-TCanvas::~TCanvas() = default;
-
-void TCanvas::BeginPaint(QPainter* Painter) { FPainter = Painter; }
-void TCanvas::EndPaint() { FPainter = nullptr; }
-void TCanvas::SetImage(QImage* Image) { FImage = Image; }
 
 static QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
 

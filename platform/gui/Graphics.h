@@ -127,6 +127,7 @@ private:
     TNativePainter* FPainter = nullptr;
     TNativeImage* FImage = nullptr;
     friend TNativeBridge;
+    friend class TListBox;  // points the canvas at the row it draws
 };
 
 // A device-independent bitmap.

@@ -120,27 +120,12 @@ QMenu* TMenuItem::SubMenu() {
     return FMenu.get();
 }
 
-void TMenuItem::SetImages(TImageList* Images) {
-    FImages = Images;
-    UpdateAction();
-    for (TMenuItem* I : FItems) I->SetImages(Images);
-}
-
 void TMenuItem::Click() {
     if (FParent)
         for (TMenuItem* I : FParent->FItems) I->UpdateAction();
     else
         UpdateAction();
     if (FEnabled && OnClick) RunHandler([this] { OnClick(this); });
-}
-
-void TMenuItem::UpdateRadioGroup() {
-    if (!FParent) return;
-    for (TMenuItem* I : FParent->FItems)
-        if (I != this && I->FRadioItem && I->FGroupIndex == FGroupIndex && I->FChecked) {
-            I->FChecked = false;
-            I->UpdateAction();
-        }
 }
 
 void TMenuItem::UpdateAction() {
@@ -170,12 +155,3 @@ void TMenuItem::UpdateAction() {
     else
         FAction->setIcon(QIcon());
 }
-
-TMainMenu::TMainMenu(TComponent* AOwner)
-    : TComponent(AOwner),
-      Items(new TMenuItem(this)),
-      Images([this] { return FImages; },
-             [this](TImageList* const& L) {
-                 FImages = L;
-                 Items->SetImages(L);
-             }) {}

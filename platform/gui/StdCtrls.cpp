@@ -57,11 +57,6 @@ TLabel::TLabel(TComponent* AOwner)
     FClickOnRelease = true;
 }
 
-void TLabel::FontChanged() {
-    TControl::FontChanged();
-    AdjustSize();
-}
-
 void TLabel::AdjustSize() {
     if (!FAutoSize) return;
     const QFontMetrics M(QtBridge::Font(*Font));
@@ -187,26 +182,6 @@ void TListBox::UpdateColor() {
 void TListBox::FontChanged() {
     TControl::FontChanged();
     View()->viewport()->update();
-}
-
-void TListBox::DrawRow(QPainter& Painter, int Index, const TRect& R, TOwnerDrawState State) {
-    // The canvas as the list control prepares it for every row.
-    QtBridge::BeginPaint(Canvas, &Painter);
-    Canvas->Font->Assign(*Font);
-    Canvas->Brush->Style = bsSolid;
-    Canvas->Brush->Color = FColor;
-    if (State & odSelected) {
-        Canvas->Brush->Color = clHighlight;
-        Canvas->Font->Color = clHighlightText;
-    }
-    if (FStyle == lbOwnerDrawFixed && OnDrawItem) {
-        RunPaintHandler([&] { OnDrawItem(this, Index, R, State); });
-    } else {
-        Canvas->FillRect(R);
-        Canvas->TextOut(R.Left + 2, R.Top, Items->Strings(Index));
-    }
-    if (State & odFocused) Canvas->DrawFocusRect(R);
-    QtBridge::EndPaint(Canvas);
 }
 
 int TListBoxStrings::Count() const { return FOwner->View()->count(); }

@@ -12,10 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <vector>
 
-#include "CommandLineTest.h"
+#include "SystemCommandLine.h"
 
 namespace {
 
@@ -190,14 +189,8 @@ String FromSystemPath(const std::string& Path) {
     return Result;
 }
 
-namespace {
-
-// Set by tests in place of the process's own command line.
-std::optional<std::vector<std::string>> GCommandLine;
-
 // The arguments after the program name, as the kernel keeps them.
-std::vector<std::string> SystemArguments() {
-    if (GCommandLine) return {GCommandLine->begin() + 1, GCommandLine->end()};
+std::vector<std::string> SystemCommandLine::Arguments() {
     std::ifstream In("/proc/self/cmdline", std::ios::binary);
     const std::string All((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     std::vector<std::string> Args;
@@ -212,23 +205,7 @@ std::vector<std::string> SystemArguments() {
     return Args;
 }
 
-}  // namespace
-
-void CommandLineTest::SetCommandLine(std::vector<std::string> Args) {
-    if (Args.empty())
-        GCommandLine.reset();
-    else
-        GCommandLine = std::move(Args);
-}
-
-int ParamCount() { return static_cast<int>(SystemArguments().size()); }
-
-String ParamStr(int Index) {
-    if (Index == 0) return ProgramFileName();
-    const std::vector<std::string> Args = SystemArguments();
-    if (Index < 0 || static_cast<std::size_t>(Index) > Args.size()) return String();
-    return Utf8ToAnsi(Args[static_cast<std::size_t>(Index) - 1]);
-}
+String SystemCommandLine::ArgumentText(const std::string& Arg) { return Utf8ToAnsi(Arg); }
 
 String ExpandFileName(const String& FileName) {
     std::error_code Error;
@@ -237,8 +214,7 @@ String ExpandFileName(const String& FileName) {
     return FromSystemPath(Full.lexically_normal().string());
 }
 
-String ProgramFileName() {
-    if (GCommandLine) return FromSystemPath(GCommandLine->front());
+String SystemCommandLine::ProgramFileName() {
     std::vector<char> Buffer(4096);
     for (;;) {
         const ssize_t N = readlink("/proc/self/exe", Buffer.data(), Buffer.size());

@@ -5,11 +5,10 @@
 
 #include <stdlib.h>
 
-#include <optional>
 #include <vector>
 
-#include "CommandLineTest.h"
 #include "Paths.h"
+#include "SystemCommandLine.h"
 
 namespace {
 
@@ -148,37 +147,15 @@ String FromSystemPath(const std::string& Path) {
     return Result;
 }
 
-namespace {
-
-// Set by tests in place of the process's own command line.
-std::optional<std::vector<std::string>> GCommandLine;
-
 // The arguments after the program name, as the C runtime split the command
 // line (in the ANSI code page).
-std::vector<std::string> SystemArguments() {
-    if (GCommandLine) return {GCommandLine->begin() + 1, GCommandLine->end()};
+std::vector<std::string> SystemCommandLine::Arguments() {
     std::vector<std::string> Args;
     for (int I = 1; I < __argc; ++I) Args.emplace_back(__argv[I]);
     return Args;
 }
 
-}  // namespace
-
-void CommandLineTest::SetCommandLine(std::vector<std::string> Args) {
-    if (Args.empty())
-        GCommandLine.reset();
-    else
-        GCommandLine = std::move(Args);
-}
-
-int ParamCount() { return static_cast<int>(SystemArguments().size()); }
-
-String ParamStr(int Index) {
-    if (Index == 0) return ProgramFileName();
-    const std::vector<std::string> Args = SystemArguments();
-    if (Index < 0 || static_cast<std::size_t>(Index) > Args.size()) return String();
-    return Args[static_cast<std::size_t>(Index) - 1];
-}
+String SystemCommandLine::ArgumentText(const std::string& Arg) { return Arg; }
 
 String ExpandFileName(const String& FileName) {
     if (FileName.empty() || FileName.find('\0') != String::npos) return FileName;
@@ -192,8 +169,7 @@ String ExpandFileName(const String& FileName) {
     }
 }
 
-String ProgramFileName() {
-    if (GCommandLine) return FromSystemPath(GCommandLine->front());
+String SystemCommandLine::ProgramFileName() {
     std::vector<char> Buffer(MAX_PATH);
     for (;;) {
         const DWORD N =

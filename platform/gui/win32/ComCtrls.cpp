@@ -234,11 +234,6 @@ TToolBar::TToolBar(TComponent* AOwner)
     };
 }
 
-void TToolBar::InsertControl(TControl* Control) {
-    TWinControl::InsertControl(Control);
-    if (auto* B = dynamic_cast<TToolButton*>(Control)) B->SetToolBar(this);
-}
-
 void TToolBar::ArrangeButtons() {
     HWND W = FWidget;
     if (!W) return;
@@ -310,17 +305,9 @@ void ShowSelectedPage(TPageControl* Control) {
 
 }  // namespace
 
-TTabSheet::TTabSheet(TComponent* AOwner)
-    : TWinControl(AOwner, CreateLayerWindow("TTabSheet", this, 0, WS_EX_CONTROLPARENT)),
-      Caption(FieldProperty(FCaption,
-                            [this] {
-                                if (FPageControl) FPageControl->PageCaptionChanged(this);
-                            })),
-      PageControl([this] { return FPageControl; },
-                  [this](TPageControl* const& P) {
-                      FPageControl = P;
-                      if (P) P->AddPage(this);
-                  }) {}
+HWND TTabSheet::NewWidget(TTabSheet* Sheet) {
+    return CreateLayerWindow("TTabSheet", Sheet, 0, WS_EX_CONTROLPARENT);
+}
 
 TPageControl::TPageControl(TComponent* AOwner)
     : TWinControl(AOwner, CreateStdWindow(WC_TABCONTROLA, this, WS_CLIPCHILDREN | WS_TABSTOP)),

@@ -394,56 +394,20 @@ TWidgetRef& TWidgetRef::operator=(HWND Widget) {
 
 // ----------------------------------------------------------------- TControl
 
-TControl::TControl(TComponent* AOwner, HWND Widget)
-    : TComponent(AOwner),
-      Parent([this] { return FParent; },
-             [this](TWinControl* const& P) {
-                 if (P == FParent) return;
-                 if (FParent) FParent->RemoveControl(this);
-                 FParent = nullptr;
-                 if (P) P->InsertControl(this);
-             }),
-      Left([this] { return GetLeft(); },
-           [this](const int& V) { SetBounds(V, FTop, FWidth, FHeight); }),
-      Top([this] { return GetTop(); },
-          [this](const int& V) { SetBounds(FLeft, V, FWidth, FHeight); }),
-      Width([this] { return GetWidth(); },
-            [this](const int& V) { SetBounds(FLeft, FTop, V, FHeight); }),
-      Height([this] { return GetHeight(); },
-             [this](const int& V) { SetBounds(FLeft, FTop, FWidth, V); }),
-      Align(FieldProperty(FAlign,
-                          [this] {
-                              if (FParent) FParent->Realign();
-                          })),
-      Enabled(FieldProperty(FEnabled,
-                            [this] {
-                                if (FWidget)
-                                    EnableWindow(FWidget, FEnabled);
-                                else
-                                    SyncToolButton(this);
-                            })),
-      Visible(FieldProperty(FVisible,
-                            [this] {
-                                if (FWidget && FParent)
-                                    ShowWindow(FWidget, FVisible ? SW_SHOWNA : SW_HIDE);
-                                if (!FWidget) SyncToolButton(this);
-                                if (FParent) FParent->Realign();
-                            })),
-      ShowHint(FieldProperty(FShowHint, [this] { UpdateHint(); })),
-      Hint(FieldProperty(FHint, [this] { UpdateHint(); })),
-      Color([this] { return FColor; },
-            [this](const TColor& C) {
-                FColor = C;
-                FParentColor = false;
-                UpdateColor();
-            }),
-      Cursor(FieldProperty(FCursor)),
-      FWidget(Widget) {
-    Font->OnChange = [this] {
-        FParentFont = false;
-        FontChanged();
-    };
+void TControl::UpdateEnabled() {
+    if (FWidget)
+        EnableWindow(FWidget, FEnabled);
+    else
+        SyncToolButton(this);
 }
+
+void TControl::UpdateVisible() {
+    if (FWidget && FParent) ShowWindow(FWidget, FVisible ? SW_SHOWNA : SW_HIDE);
+    if (!FWidget) SyncToolButton(this);
+}
+
+// The window procedure asks for the cursor as the mouse moves (WM_SETCURSOR).
+void TControl::UpdateCursor() {}
 
 TControl::~TControl() {
     if (FParent) FParent->RemoveControl(this);
@@ -453,15 +417,6 @@ TControl::~TControl() {
         SetToolTip(Wnd, String());
         DestroyWindow(Wnd);
     }
-}
-
-void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    FLeft = ALeft;
-    FTop = ATop;
-    FWidth = AWidth;
-    FHeight = AHeight;
-    UpdateBounds();
-    if (FParent && FAlign != alNone) FParent->Realign();
 }
 
 void TControl::UpdateBounds() {
@@ -485,34 +440,9 @@ void TControl::FontChanged() {
         for (int I = 0; I < W->ControlCount(); ++I) W->Controls(I)->ParentFontChanged(*Font);
 }
 
-void TControl::ParentFontChanged(const TFont& ParentFont) {
-    if (!FParentFont) return;
-    auto Saved = std::move(Font->OnChange);
-    Font->OnChange = nullptr;
-    Font->Assign(ParentFont);
-    Font->OnChange = std::move(Saved);
-    FontChanged();
-}
-
-void TControl::MouseMoved(TShiftState Shift, int X, int Y) {
-    if (OnMouseMove) RunHandler([&] { OnMouseMove(this, Shift, X, Y); });
-}
-
-void TControl::MouseReleased(bool Inside) {
-    if (FClickOnRelease && Inside && FEnabled) Clicked();
-}
-
-void TControl::Clicked() {
-    if (OnClick) RunHandler([&] { OnClick(this); });
-}
-
 // -------------------------------------------------------------- TWinControl
 
 TWinControl::TWinControl(TComponent* AOwner, HWND Widget) : TControl(AOwner, Widget) {}
-
-TWinControl::~TWinControl() {
-    for (TControl* C : FControls) C->FParent = nullptr;
-}
 
 TRect TWinControl::ClientRect() const {
     HWND W = ClientWidget();
@@ -526,66 +456,19 @@ TRect TWinControl::ClientRect() const {
     return Rect(R.left, R.top, R.right, R.bottom);
 }
 
-void TWinControl::InsertControl(TControl* Control) {
-    FControls.push_back(Control);
-    Control->FParent = this;
+void TWinControl::AttachChild(TControl* Control) {
     if (HWND Child = Control->FWidget) {
         SetParent(Child, ClientWidget());
         // Later controls lie above the earlier ones.
         SetWindowPos(Child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ShowWindow(Child, Control->FVisible ? SW_SHOWNA : SW_HIDE);
     }
-    if (!Control->FParentColor) Control->UpdateColor();
-    Control->ParentFontChanged(*Font);
-    Control->UpdateBounds();
-    Realign();
 }
 
-void TWinControl::RemoveControl(TControl* Control) {
-    FControls.erase(std::remove(FControls.begin(), FControls.end(), Control), FControls.end());
-    Control->FParent = nullptr;
+void TWinControl::DetachChild(TControl* Control) {
     RemoveToolButton(this, Control);
     if (HWND Child = Control->FWidget) {
         ShowWindow(Child, SW_HIDE);
         SetParent(Child, AppWindow());
-    }
-}
-
-void TWinControl::Realign() {
-    TRect R = ClientRect();
-    for (TAlign A : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (TControl* C : FControls) {
-            if (C->FAlign != A || !C->FVisible) continue;
-            TRect B;
-            switch (A) {
-                case alTop:
-                    B = Rect(R.Left, R.Top, R.Right, R.Top + C->FHeight);
-                    R.Top = B.Bottom;
-                    break;
-                case alBottom:
-                    B = Rect(R.Left, R.Bottom - C->FHeight, R.Right, R.Bottom);
-                    R.Bottom = B.Top;
-                    break;
-                case alLeft:
-                    B = Rect(R.Left, R.Top, R.Left + C->FWidth, R.Bottom);
-                    R.Left = B.Right;
-                    break;
-                case alRight:
-                    B = Rect(R.Right - C->FWidth, R.Top, R.Right, R.Bottom);
-                    R.Right = B.Left;
-                    break;
-                default:
-                    B = R;
-                    break;
-            }
-            if (B.Left == C->FLeft && B.Top == C->FTop && B.Width() == C->FWidth &&
-                B.Height() == C->FHeight)
-                continue;
-            C->FLeft = B.Left;
-            C->FTop = B.Top;
-            C->FWidth = B.Width();
-            C->FHeight = B.Height();
-            C->UpdateBounds();
-        }
     }
 }

@@ -13,14 +13,6 @@ using namespace WinLayer;
 
 namespace {
 
-// Destroys the application object when the program ends.
-struct TApplicationHolder {
-    TApplication* App = new TApplication(nullptr);
-    ~TApplicationHolder() {
-        if (App->Finalized()) delete App;
-    }
-} GHolder;
-
 DWORD StyleOf(TBorderStyle Border, TBorderIcons Icons) {
     DWORD Style = WS_CAPTION | WS_CLIPCHILDREN;
     if (Border == bsDialog) {
@@ -71,23 +63,9 @@ const char* const FocusProperty = "TFormFocus";
 
 }  // namespace
 
-TApplication* Application = GHolder.App;
-
 TWinApplication::~TWinApplication() {
     DestroyAppWindow();
     if (ComInitialized) CoUninitialize();
-}
-
-void RunHandler(const std::function<void()>& Handler) {
-    try {
-        Handler();
-    } catch (const Exception& E) {
-        Application->HandleException(E);
-    } catch (const std::bad_alloc&) {
-        Application->HandleException(Exception(SysConst::SOutOfMemory));
-    } catch (const std::exception& E) {
-        Application->HandleException(Exception(E.what()));
-    }
 }
 
 void RunPaintHandler(const std::function<void()>& Handler) {
@@ -96,11 +74,6 @@ void RunPaintHandler(const std::function<void()>& Handler) {
     } catch (const std::exception&) {
         ShowLater(std::current_exception());
     }
-}
-
-String ExceptionBoxText(const String& Message) {
-    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') return Message + ".";
-    return Message;
 }
 
 // -------------------------------------------------------------------- TForm
@@ -191,10 +164,6 @@ TForm::TForm(TComponent* AOwner)
     UpdateWindowFlags();
 }
 
-TForm::~TForm() {
-    if (Application) Application->FormDestroyed(this);
-}
-
 int TForm::GetLeft() const {
     RECT R;
     GetWindowRect(FWidget, &R);
@@ -280,21 +249,13 @@ void TForm::AfterConstruction() {
     if (OnCreate) RunHandler([this] { OnCreate(this); });
 }
 
-void TForm::PlaceBeforeShow() {
-    if (FPlaced) return;
-    FPlaced = true;
-    TForm* Main = Application ? Application->MainForm() : nullptr;
-    if (FPosition == poMainFormCenter && Main && Main != this) {
-        // Over the main form, outer sizes, never above or left of the screen.
-        const int X = Main->Left + (Main->Width - Width) / 2;
-        const int Y = Main->Top + (Main->Height - Height) / 2;
-        SetWindowPos(FWidget, nullptr, std::max(X, 0), std::max(Y, 0), 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else if (FPosition == poScreenCenter) {
-        SetWindowPos(FWidget, nullptr, (GetSystemMetrics(SM_CXSCREEN) - Width) / 2,
-                     (GetSystemMetrics(SM_CYSCREEN) - Height) / 2, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+void TForm::MoveTo(int X, int Y) {
+    SetWindowPos(FWidget, nullptr, X, Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::ScreenSize(int& AWidth, int& AHeight) {
+    AWidth = GetSystemMetrics(SM_CXSCREEN);
+    AHeight = GetSystemMetrics(SM_CYSCREEN);
 }
 
 void TForm::Show() {
@@ -352,10 +313,6 @@ TModalResult TForm::ShowModal() {
     return FModalResult;
 }
 
-void TForm::EndModal() {
-    if (FModal) ModalResult = mrCancel;
-}
-
 void TForm::Close() {
     if (FModal) {
         ModalResult = mrCancel;
@@ -365,18 +322,6 @@ void TForm::Close() {
         SendMessageA(FWidget, WM_CLOSE, 0, 0);
     else
         CloseRequested();
-}
-
-bool TForm::CloseRequested() {
-    if (FModal) {
-        ModalResult = mrCancel;
-        return false;
-    }
-    TCloseAction Action = caHide;
-    if (OnClose) RunHandler([&] { OnClose(this, Action); });
-    if (Action == caNone) return false;
-    if (Application && Application->MainForm() == this) Application->Terminate();
-    return true;
 }
 
 // ------------------------------------------------------------- TApplication
@@ -452,34 +397,4 @@ void TApplication::Terminate() {
     FTerminated = true;
     for (TForm* F : FForms) F->EndModal();
     PostQuitMessage(0);
-}
-
-void TApplication::FormDestroyed(TForm* Form) {
-    FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
-    if (FMainForm == Form) FMainForm = nullptr;
-}
-
-void TApplication::ShowException(const Exception& E) {
-    ShowMessageBox(ExceptionBoxText(E.Message()), FTitle, mtError);
-}
-
-void TApplication::HandleException(const Exception& E) { ShowException(E); }
-
-int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
-    TMsgDlgType Kind = mtCustom;
-    switch (Flags & MB_ICONMASK) {
-        case MB_ICONERROR:
-            Kind = mtError;
-            break;
-        case MB_ICONWARNING:
-            Kind = mtWarning;
-            break;
-        case MB_ICONINFORMATION:
-            Kind = mtInformation;
-            break;
-        default:
-            break;
-    }
-    ShowMessageBox(Text, Caption, Kind);
-    return IDOK;
 }

@@ -31,31 +31,6 @@ static std::uint32_t OpaquePixelOf(TColor C) {
 
 // -------------------------------------------------------------------- font
 
-TFont::TFont()
-    : Name(FieldProperty(FName, [this] { Changed(); })),
-      Height(FieldProperty(FHeight, [this] { Changed(); })),
-      Size([this] { return -FHeight * 72 / 96; },
-           [this](const int& Points) {
-               FHeight = -(Points * 96 + 36) / 72;
-               Changed();
-           }),
-      Style(FieldProperty(FStyle, [this] { Changed(); })),
-      Color(FieldProperty(FColor, [this] { Changed(); })),
-      Charset(FieldProperty(FCharset, [this] { Changed(); })) {}
-
-void TFont::Assign(const TFont& Source) {
-    FName = Source.FName;
-    FHeight = Source.FHeight;
-    FStyle = Source.FStyle;
-    FColor = Source.FColor;
-    FCharset = Source.FCharset;
-    Changed();
-}
-
-void TFont::Changed() {
-    if (OnChange) OnChange();
-}
-
 HFONT TFont::NativeFont() const {
     // A program uses a handful of fonts: one handle for each kind, made when
     // first asked for and kept until the program ends, so a handle handed
@@ -78,14 +53,6 @@ HFONT TFont::NativeFont() const {
 }
 
 // ------------------------------------------------------------------ canvas
-
-TCanvas::TCanvas() = default;
-
-TCanvas::~TCanvas() = default;
-
-void TCanvas::BeginPaint(TWinPainter* Painter) { FPainter = Painter; }
-void TCanvas::EndPaint() { FPainter = nullptr; }
-void TCanvas::SetImage(TWinImage* Image) { FImage = Image; }
 
 static RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 

@@ -69,24 +69,9 @@ TWinMenu* TMenuItem::SubMenu() {
     return FMenu.get();
 }
 
-void TMenuItem::SetImages(TImageList* Images) {
-    FImages = Images;
-    UpdateAction();
-    for (TMenuItem* I : FItems) I->SetImages(Images);
-}
-
 void TMenuItem::Click() {
     UpdateAction();
     if (FEnabled && OnClick) RunHandler([this] { OnClick(this); });
-}
-
-void TMenuItem::UpdateRadioGroup() {
-    if (!FParent) return;
-    for (TMenuItem* I : FParent->FItems)
-        if (I != this && I->FRadioItem && I->FGroupIndex == FGroupIndex && I->FChecked) {
-            I->FChecked = false;
-            I->UpdateAction();
-        }
 }
 
 void TMenuItem::UpdateAction() {
@@ -146,12 +131,3 @@ bool MenuPicture(UINT Msg, LPARAM L) {
 }
 
 }  // namespace WinLayer
-
-TMainMenu::TMainMenu(TComponent* AOwner)
-    : TComponent(AOwner),
-      Items(new TMenuItem(this)),
-      Images([this] { return FImages; },
-             [this](TImageList* const& L) {
-                 FImages = L;
-                 Items->SetImages(L);
-             }) {}

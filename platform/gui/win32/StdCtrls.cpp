@@ -37,11 +37,6 @@ TLabel::TLabel(TComponent* AOwner)
     FClickOnRelease = true;
 }
 
-void TLabel::FontChanged() {
-    TControl::FontChanged();
-    AdjustSize();
-}
-
 void TLabel::AdjustSize() {
     if (!FAutoSize) return;
     const SIZE S = TextSize(Win32Bridge::Font(*Font), FCaption);
@@ -135,26 +130,6 @@ void TListBox::UpdateColor() { InvalidateRect(View(), nullptr, TRUE); }
 void TListBox::FontChanged() {
     TControl::FontChanged();
     InvalidateRect(View(), nullptr, TRUE);
-}
-
-void TListBox::DrawRow(TWinPainter& Painter, int Index, const TRect& R, TOwnerDrawState State) {
-    // The canvas as the list control prepares it for every row.
-    Win32Bridge::BeginPaint(Canvas, &Painter);
-    Canvas->Font->Assign(*Font);
-    Canvas->Brush->Style = bsSolid;
-    Canvas->Brush->Color = FColor;
-    if (State & odSelected) {
-        Canvas->Brush->Color = clHighlight;
-        Canvas->Font->Color = clHighlightText;
-    }
-    if (FStyle == lbOwnerDrawFixed && OnDrawItem) {
-        RunPaintHandler([&] { OnDrawItem(this, Index, R, State); });
-    } else {
-        Canvas->FillRect(R);
-        Canvas->TextOut(R.Left + 2, R.Top, Items->Strings(Index));
-    }
-    if (State & odFocused) Canvas->DrawFocusRect(R);
-    Win32Bridge::EndPaint(Canvas);
 }
 
 int TListBoxStrings::Count() const {

@@ -1,0 +1,40 @@
+// The command line on every system: the process's own, or the one a test
+// has set in its place.
+#include <optional>
+
+#include "CommandLineTest.h"
+#include "SystemCommandLine.h"
+
+namespace {
+
+// Set by tests in place of the process's own command line.
+std::optional<std::vector<std::string>> GCommandLine;
+
+// The arguments after the program name.
+std::vector<std::string> Arguments() {
+    if (GCommandLine) return {GCommandLine->begin() + 1, GCommandLine->end()};
+    return SystemCommandLine::Arguments();
+}
+
+}  // namespace
+
+void CommandLineTest::SetCommandLine(std::vector<std::string> Args) {
+    if (Args.empty())
+        GCommandLine.reset();
+    else
+        GCommandLine = std::move(Args);
+}
+
+int ParamCount() { return static_cast<int>(Arguments().size()); }
+
+String ParamStr(int Index) {
+    if (Index == 0) return ProgramFileName();
+    const std::vector<std::string> Args = Arguments();
+    if (Index < 0 || static_cast<std::size_t>(Index) > Args.size()) return String();
+    return SystemCommandLine::ArgumentText(Args[static_cast<std::size_t>(Index) - 1]);
+}
+
+String ProgramFileName() {
+    if (GCommandLine) return FromSystemPath(GCommandLine->front());
+    return SystemCommandLine::ProgramFileName();
+}
