@@ -14,8 +14,8 @@
 //      row per stored file, back to German; Extract all without a destination
 //      (the error box), the destination through the shell's folder browser,
 //      Extract all through the keyboard, a clicked row with the highlight and
-//      the focus rectangle, the screenshot, a second archive through the open
-//      dialog, and on closing the four keys in order.
+//      the focus rectangle, the screenshot, Extract selection, a second
+//      archive through the open dialog, and on closing the four keys in order.
 // Any failed check prints "FAIL: ..." and ends with exit status 1.
 #include <windows.h>
 // after <windows.h>, which it needs
@@ -592,6 +592,16 @@ int main(int argc, char** argv) {
         Changes += Img.At(x, Y0 + Row) != Img.At(x + 1, Y0 + Row);
     Check(OnHighlight > Row * L.right / 2, "the selected row is drawn on the highlight colour");
     Check(Changes > (L.right - 10) * 9 / 10, "the selected row shows the dotted focus rectangle");
+
+    // Extract selection writes the selected row's file again, and only it.
+    const std::string Selected1 = Dest + "\\" + kNames[1], Other = Dest + "\\" + kNames[2];
+    DeleteFileA(Selected1.c_str());
+    DeleteFileA(Other.c_str());
+    MenuKeys(Run, 'K', "W");  // Aktion, Auswahl extrahieren
+    Check(WaitFor([&] { return ReadAll(Selected1) == Content(1); }, 10000),
+          "Extract selection wrote the selected file again");
+    Check(GetFileAttributesA(Other.c_str()) == INVALID_FILE_ATTRIBUTES,
+          "Extract selection wrote no other file");
 
     // Another archive through the open dialog: its file name typed, OK.
     MenuKeys(Run, 'D', "F");  // Datei, Oeffnen...
