@@ -10,11 +10,31 @@ set(CPACK_PACKAGE_NAME umodtools)
 set(CPACK_PACKAGE_VENDOR "umod tools project")
 set(CPACK_PACKAGE_CONTACT "umod tools project <umodtools@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
+# Each package's documentation folder holds the licence in Debian's
+# machine-readable form and a compressed changelog; gzip -n keeps the
+# compressed files free of time stamps.
+function(umod_package_docs component)
+  set(dir ${CMAKE_BINARY_DIR}/packaging/${component})
+  set(PACKAGE ${component})
+  set(VERSION ${PROJECT_VERSION})
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in ${dir}/changelog @ONLY)
+  add_custom_command(
+    OUTPUT ${dir}/changelog.gz
+    COMMAND gzip -9n -c ${dir}/changelog > ${dir}/changelog.gz
+    DEPENDS ${dir}/changelog)
+  add_custom_target(${component}_changelog ALL DEPENDS ${dir}/changelog.gz)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${dir}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${component} COMPONENT ${component})
+endfunction()
+
+umod_package_docs(xtrova)
 set(CPACK_COMPONENTS_ALL xtrova)
 if(UMOD_BUILD_GUI)
+  umod_package_docs(scrynex)
   list(APPEND CPACK_COMPONENTS_ALL scrynex)
 endif()
 set(CPACK_COMPONENT_XTROVA_DESCRIPTION

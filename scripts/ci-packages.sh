@@ -46,12 +46,22 @@ scrynex_deb=$(echo "$build"/packages/scrynex_*.deb)
 
 # Exactly these files and nothing else (no test, benchmark or fuzz program).
 deb_files() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $6 }' | sort; }
-check "xtrova package holds the program, manual page and completion" \
+metainfo=./usr/share/metainfo/org.example.umodtools.scrynex.metainfo.xml
+check "xtrova package holds the program, manual page, completion, copyright and changelog" \
     diff <(deb_files "$xtrova_deb") <(printf '%s\n' ./usr/bin/xtrova \
-        ./usr/share/bash-completion/completions/xtrova ./usr/share/man/man1/xtrova.1.gz | sort)
-check "scrynex package holds the program, desktop entry, icon and MIME file" \
+        ./usr/share/bash-completion/completions/xtrova ./usr/share/man/man1/xtrova.1.gz \
+        ./usr/share/doc/xtrova/copyright ./usr/share/doc/xtrova/changelog.gz | sort)
+check "scrynex package holds the program, manual page, desktop entry, icon, MIME file, metainfo, copyright and changelog" \
     diff <(deb_files "$scrynex_deb") <(printf '%s\n' ./usr/bin/scrynex ./usr/share/applications/scrynex.desktop \
-        ./usr/share/icons/hicolor/scalable/apps/scrynex.svg ./usr/share/mime/packages/scrynex.xml | sort)
+        ./usr/share/icons/hicolor/scalable/apps/scrynex.svg ./usr/share/mime/packages/scrynex.xml \
+        ./usr/share/man/man1/scrynex.1.gz $metainfo \
+        ./usr/share/doc/scrynex/copyright ./usr/share/doc/scrynex/changelog.gz | sort)
+# Any error or warning is a finding.
+check "lintian finds nothing in either package" \
+    bash -c "out=\$(lintian --tag-display-limit 0 --allow-root '$xtrova_deb' '$scrynex_deb' 2>&1 | grep -v '^N:') || true; [[ -z \$out ]] || { printf '%s\n' \"\$out\"; false; }"
+check "AppStream metainfo is valid" appstreamcli validate --no-net --pedantic \
+    packaging/metainfo/org.example.umodtools.scrynex.metainfo.xml
+check "the MIT licence is the package's licence" bash -c "grep -q '^License: Expat' packaging/debian/copyright && grep -q 'MIT License' LICENSE"
 check "xtrova needs no Qt" bash -c "! dpkg-deb -f '$xtrova_deb' Depends | grep -qi qt"
 check "scrynex depends on the Qt libraries" bash -c "dpkg-deb -f '$scrynex_deb' Depends | grep -q libqt6widgets6"
 check "metadata names the project" bash -c "dpkg-deb -f '$xtrova_deb' Maintainer | grep -qx 'umod tools project <umodtools@example.org>'"
@@ -76,6 +86,9 @@ check "man -w finds the manual page" bash -c 'man -aw xtrova | grep -qx /usr/sha
 check "the manual page renders" bash -c 'man -P cat xtrova 2>/dev/null | grep -q xtrova'
 check "the completion is registered" \
     bash -c 'source /usr/share/bash-completion/completions/xtrova && complete -p xtrova | grep -q _xtrova'
+
+check "scrynex's manual page renders" bash -c 'man -P cat scrynex 2>/dev/null | grep -q scrynex.ini'
+check "the installed metainfo validates" appstreamcli validate --no-net "/$metainfo"
 
 step "file type and default program"
 check "xdg-mime query filetype" bash -c "[[ \$(xdg-mime query filetype '$scratch/some.umod') == application/x-umod ]]"
