@@ -381,8 +381,9 @@ struct Extraction {
     dev_t archiveDev;
     ino_t archiveIno;
     const char* targetDir;
-    int dirFd;          // the target directory, opened at the first selected entry
-    mode_t createMode;  // what a new file gets: 0666 less the umask
+    int dirFd;    // the target directory, opened at the first selected entry
+    mode_t mask;  // the umask
+    uid_t euid;
     std::uint64_t nameSeed;
     bool positionKnown;  // entries stored back to back need no positioning
     long position;
@@ -447,8 +448,10 @@ void Discard(const Extraction& x, Output& out) {
 }
 
 // A name in the target directory that nothing else uses: a dot, the program's
-// name and 64 random bits, made anew while one already stands there.
+// name and 64 random bits, made anew while one already stands there. The file
+// is made with `mode` when the umask leaves it whole, else it gets it after.
 bool CreateTemporary(Extraction& x, Output& out, mode_t mode) {
+    const bool masked = (mode & x.mask) != 0;
     constexpr int kTries = 100;
     for (int i = 0; i < kTries; ++i) {
         // splitmix64 steps from a seed taken once per run
@@ -459,9 +462,10 @@ bool CreateTemporary(Extraction& x, Output& out, mode_t mode) {
         std::snprintf(out.temp, sizeof out.temp, ".xtrova-%016llx",
                       static_cast<unsigned long long>(z));
         out.fd = openat(x.dirFd, out.temp,
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                        masked ? 0600 : mode);
         if (out.fd >= 0) {
-            if (fchmod(out.fd, mode) == 0) return true;
+            if (!masked || fchmod(out.fd, mode) == 0) return true;
             Discard(x, out);
             return false;
         }
@@ -469,6 +473,14 @@ bool CreateTemporary(Extraction& x, Output& out, mode_t mode) {
     }
     out.temp[0] = '\0';
     return false;
+}
+
+// Whether the user may write the file that `st` describes at the target's
+// name. The owner's own write bit answers without a further call; anything
+// else (another owner, a group, an ACL, root) is asked of the system.
+bool Writable(const Extraction& x, const struct stat& st) {
+    if (st.st_uid == x.euid && (st.st_mode & S_IWUSR) != 0) return true;
+    return faccessat(x.dirFd, x.base, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Opens the target directory once per run; every target is then named
@@ -507,9 +519,8 @@ bool OpenTarget(Extraction& x, Output& out) {
             const bool file = S_ISREG(st.st_mode);
             if (S_ISDIR(st.st_mode))
                 errno = EISDIR;
-            else if (!file ||
-                     faccessat(x.dirFd, x.base, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0)
-                if (CreateTemporary(x, out, file ? st.st_mode & 0777 : x.createMode)) return true;
+            else if (!file || Writable(x, st))
+                if (CreateTemporary(x, out, file ? st.st_mode & 0777 : 0666 & ~x.mask)) return true;
         }
     }
     std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
@@ -610,9 +621,9 @@ bool ArchiveExtract(const char* archivePath, const char* const* patterns, int pa
     x.archiveIno = st.st_ino;
     x.targetDir = targetDir;
     x.dirFd = -1;
-    const mode_t mask = umask(0);
-    umask(mask);
-    x.createMode = 0666 & ~mask;
+    x.mask = umask(0);
+    umask(x.mask);
+    x.euid = geteuid();
     x.nameSeed = NameSeed();
     x.positionKnown = false;
     x.position = 0;
