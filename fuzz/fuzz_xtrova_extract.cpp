@@ -126,10 +126,22 @@ void Plant(const Tree& t, const char* base, unsigned k) {
     }
 }
 
-// A temporary name the extraction left in the scratch folder.
-bool TemporaryLeft(const Tree& t) {
-    for (const auto& e : fs::directory_iterator(t.scratch))
-        if (e.path().filename().string().starts_with(".xtrova-")) return true;
+const char* BaseName(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    return slash ? slash + 1 : name;
+}
+
+// A temporary name the extraction left in the scratch folder: one of its
+// form that no entry stores.
+bool TemporaryLeft(const Tree& t, const TUmodInfo& info, bool loaded) {
+    for (const auto& e : fs::directory_iterator(t.scratch)) {
+        const std::string name = e.path().filename().string();
+        if (!name.starts_with(".xtrova-")) continue;
+        bool stored = false;
+        for (std::uint32_t i = 0; loaded && !stored && i < info.FileCount; ++i)
+            stored = name == BaseName(FileName(info, info.Entries[i]));
+        if (!stored) return true;
+    }
     return false;
 }
 
@@ -154,9 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // directory loads; the input's size turns which kind goes first.
     if (loaded) {
         for (std::uint32_t i = 0; i < info.FileCount && i < kPlantKinds; ++i) {
-            const char* name = FileName(info, info.Entries[i]);
-            const char* slash = std::strrchr(name, '/');
-            Plant(t, slash ? slash + 1 : name, i + static_cast<unsigned>(size));
+            Plant(t, BaseName(FileName(info, info.Entries[i])), i + static_cast<unsigned>(size));
         }
     }
     const auto before = Outside(t);
@@ -164,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ok = ArchiveExtract(t.archive.c_str(), nullptr, 0, t.scratch.c_str());
 
     if (Outside(t) != before) __builtin_trap();
-    if (TemporaryLeft(t)) __builtin_trap();
+    if (TemporaryLeft(t, info, loaded)) __builtin_trap();
     if (ReadAll(t.archive) != std::string(reinterpret_cast<const char*>(data), size))
         __builtin_trap();
     if (ok) {
@@ -173,9 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // file of one link.
         std::map<std::string, const TUmodEntry*> last;
         for (std::uint32_t i = 0; i < info.FileCount; ++i) {
-            const char* name = FileName(info, info.Entries[i]);
-            const char* slash = std::strrchr(name, '/');
-            last[slash ? slash + 1 : name] = &info.Entries[i];
+            last[BaseName(FileName(info, info.Entries[i]))] = &info.Entries[i];
         }
         for (const auto& [base, e] : last) {
             const fs::path at = t.scratch / base;
