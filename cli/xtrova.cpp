@@ -8,12 +8,17 @@
 // step writes its own line to standard error and each caller adds its own;
 // main turns the outcome into the exit status.
 //
-// Extraction trusts neither the archive nor the target directory: a target
-// name is opened without following a link and without blocking, and what the
-// open descriptor turns out to be decides whether it is written, replaced by
-// a new file, or refused (the archive itself).
+// Extraction trusts neither the archive nor the target directory. Every
+// target is named relative to one descriptor of the target directory. A new
+// name is created exclusively; whatever already stands at a name is never
+// opened: its kind, read without following it, decides whether the entry is
+// refused (a folder, the archive itself, a file the user may not write) or
+// written to a temporary file that is then renamed over the name, so that a
+// failed entry leaves the old file whole and nothing a link points to is
+// ever written.
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -47,26 +53,29 @@ constexpr std::size_t kTargetPathMax = PATH_MAX;  // what open() accepts, NUL in
 #else
 constexpr std::size_t kTargetPathMax = 4096;
 #endif
-// A name with every byte escaped as a backslash and three octal digits.
-constexpr std::size_t kShownMax = 4 * kNameMax;
+// A name with every byte escaped as a backslash and three octal digits, and
+// room for the last escape to start near the end.
+constexpr std::size_t kShownMax = 4 * kNameMax + 8;
 
 std::uint32_t Get32(const unsigned char* b) {
     return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
            static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
+// One directory entry. The name is not held here but in the directory's name
+// pool, so that an entry costs its record and the bytes its name really has.
 struct TUmodEntry {
-    std::uint32_t NameLength;
-    char FileName[kNameMax];
+    std::uint32_t NameLength;  // as stored, terminator included
+    std::uint32_t NameAt;      // where the name starts in the name pool
     std::int32_t Offset;
     std::uint32_t Length;
     std::int32_t Flags;
 };
 
-// Releases the directory array, an anonymous mapping of `bytes`.
-struct UnmapArray {
+// Releases the directory's memory, an anonymous mapping of `bytes`.
+struct UnmapDirectory {
     std::size_t bytes = 0;
-    void operator()(TUmodEntry* p) const { munmap(p, bytes); }
+    void operator()(unsigned char* p) const { munmap(p, bytes); }
 };
 
 struct TUmodInfo {
@@ -76,40 +85,47 @@ struct TUmodInfo {
     std::int32_t Version;
     std::int32_t Extra;
     std::uint32_t FileCount;
-    std::unique_ptr<TUmodEntry[], UnmapArray> Entries;
+    TUmodEntry* Entries;  // FileCount records, in directory order
+    char* Names;          // the names, NUL-terminated back to back; the first is empty
+    std::unique_ptr<unsigned char[], UnmapDirectory> Memory;  // holds both
 };
 
-// The zero-filled array for `count` entries, or null when the system has no
-// room for it. It is mapped rather than taken from the heap so that the pages
-// the directory can fill - at most `fillable` entries, by what is left of the
-// file - are made present in one call instead of one fault per page; the rest
-// of a count the file cannot back costs nothing until it is touched.
-std::unique_ptr<TUmodEntry[], UnmapArray> AllocateEntries(std::uint32_t count,
-                                                          std::uint64_t fillable) {
-    std::unique_ptr<TUmodEntry[], UnmapArray> entries;
-    if (count == 0) return entries;
-    static_assert(SIZE_MAX / sizeof(TUmodEntry) >= UINT32_MAX, "every count's size fits in size_t");
-    const std::size_t bytes = count * sizeof(TUmodEntry);
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return entries;
-    entries =
-        std::unique_ptr<TUmodEntry[], UnmapArray>(static_cast<TUmodEntry*>(p), UnmapArray{bytes});
+// A loaded entry's stored name, "/" between its folders.
+const char* FileName(const TUmodInfo& info, const TUmodEntry& e) { return info.Names + e.NameAt; }
 
-    const int err = errno;  // both hints may be refused; neither is a failure
-    const std::size_t used =
-        (fillable < count ? static_cast<std::size_t>(fillable) : count) * sizeof(TUmodEntry);
-#ifdef MADV_HUGEPAGE
-    madvise(p, bytes, MADV_HUGEPAGE);
-#endif
+// One mapping for the directory: the FileCount records, then the name pool.
+// Every entry takes at least kEntryMinBytes of the `left` bytes that follow
+// the count, so a count those bytes cannot hold is a directory that cannot be
+// loaded, and it is refused here as an allocation that fails: nothing is ever
+// set aside on the count's word alone. The pool gets no more than every name
+// the rest of the file can hold. Pages that are not touched cost nothing, and
+// the records, which the load fills entirely, are made present in one call
+// instead of one fault per page.
+bool AllocateDirectory(TUmodInfo& info, std::uint64_t left) {
+    const std::uint64_t count = info.FileCount;
+    if (count > left / kEntryMinBytes) {
+        errno = ENOMEM;
+        return false;
+    }
+    const std::uint64_t records = count * sizeof(TUmodEntry);
+    const std::uint64_t names = 1 + (left < count * kNameMax ? left : count * kNameMax);
+    const std::size_t bytes = static_cast<std::size_t>(records + names);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return false;
+    info.Memory = std::unique_ptr<unsigned char[], UnmapDirectory>(static_cast<unsigned char*>(p),
+                                                                   UnmapDirectory{bytes});
+    info.Entries = static_cast<TUmodEntry*>(p);
+    info.Names = reinterpret_cast<char*>(info.Memory.get() + records);
+
 #ifdef MADV_POPULATE_WRITE
+    const int err = errno;  // only a hint; refusing it is no failure
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t populate = (used + page - 1) / page * page;
-    if (populate != 0) madvise(p, populate < bytes ? populate : bytes, MADV_POPULATE_WRITE);
-#else
-    (void)used;
-#endif
+    const std::size_t populate = static_cast<std::size_t>(records) / page * page;
+    if (populate != 0) madvise(p, populate, MADV_POPULATE_WRITE);
     errno = err;
-    return entries;
+#endif
+    return true;
 }
 
 // One compact index: sign and six bits in the first byte, seven bits in each
@@ -180,12 +196,11 @@ bool DirRead(std::FILE* f, TUmodInfo& info) {
     if (!IndexRead(f, count)) return false;
     info.FileCount = static_cast<std::uint32_t>(count);
     const long left = fileSize - std::ftell(f);
-    info.Entries = AllocateEntries(
-        info.FileCount, left > 0 ? static_cast<std::uint64_t>(left / kEntryMinBytes) : 0);
-    if (!info.Entries && info.FileCount != 0) return false;
+    if (!AllocateDirectory(info, left > 0 ? static_cast<std::uint64_t>(left) : 0)) return false;
 
+    std::size_t pooled = 1;  // Names[0] is the empty name
     for (std::uint32_t i = 0; i < info.FileCount; ++i) {
-        TUmodEntry& e = info.Entries[i];
+        TUmodEntry e{};
         const int index = static_cast<int>(i);
         std::int32_t length;
         if (!IndexRead(f, length)) return false;
@@ -195,14 +210,22 @@ bool DirRead(std::FILE* f, TUmodInfo& info) {
             return false;
         }
         if (e.NameLength != 0) {
-            if (std::fread(e.FileName, 1, e.NameLength, f) != e.NameLength) {
+            // Read straight into the pool; only what comes before the first
+            // NUL is kept there.
+            char* name = info.Names + pooled;
+            if (std::fread(name, 1, e.NameLength, f) != e.NameLength) {
                 std::fprintf(stderr, "Failed to read file name %d\n", index);
                 return false;
             }
-            e.FileName[e.NameLength - 1] = '\0';
+            name[e.NameLength - 1] = '\0';
+            std::size_t n = 0;
+            for (; name[n]; ++n)
+                if (name[n] == '\\') name[n] = '/';
+            if (n != 0) {
+                e.NameAt = static_cast<std::uint32_t>(pooled);
+                pooled += n + 1;
+            }
         }
-        for (char* p = e.FileName; *p; ++p)
-            if (*p == '\\') *p = '/';
 
         // Offset, Length and Flags in one read; where it stops short tells
         // which of the three came up short.
@@ -216,6 +239,7 @@ bool DirRead(std::FILE* f, TUmodInfo& info) {
         e.Offset = static_cast<std::int32_t>(Get32(fields));
         e.Length = Get32(fields + 4);
         e.Flags = static_cast<std::int32_t>(Get32(fields + 8));
+        info.Entries[i] = e;
     }
     return true;
 }
@@ -250,28 +274,39 @@ bool MatchName(const char* name, const char* pattern) {
     return !*pattern;
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+// How many bytes at `p` make one control character that could drive a
+// terminal: a C0 control or DEL, or a C1 control in its UTF-8 form (C2 80 to
+// C2 9F); 0 for anything else, the terminating NUL included.
+std::size_t ControlAt(const char* p) {
+    const unsigned char c = static_cast<unsigned char>(p[0]);
+    if ((c != 0 && c < 0x20) || c == 0x7F) return 1;
+    const unsigned char next = static_cast<unsigned char>(p[1]);  // p[0] is no NUL here
+    return c == 0xC2 && next >= 0x80 && next <= 0x9F ? 2 : 0;
+}
 
-// A stored name as it may reach a terminal: each control byte becomes a
-// backslash and three octal digits, so that no name can move the cursor or
-// fake a line of its own; every other byte stays. A loaded name holds no
-// backslash, which keeps the escaped form unambiguous. Answers the name
-// itself when there is nothing to escape, else `out`.
+// A stored name as it may reach a terminal: each byte of a control character
+// becomes a backslash and three octal digits, so that no name can move the
+// cursor or fake a line of its own; every other byte stays. A loaded name
+// holds no backslash, which keeps the escaped form unambiguous. Answers the
+// name itself when there is nothing to escape, else `out`.
 const char* Shown(const char* name, char (&out)[kShownMax]) {
     const char* p = name;
-    while (*p && !IsControl(static_cast<unsigned char>(*p))) ++p;
+    while (*p && ControlAt(p) == 0) ++p;
     if (!*p) return name;
     char* o = out;
-    char* const end = out + sizeof out - 5;  // room for one escape and the NUL
-    for (p = name; *p && o < end; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (IsControl(c)) {
+    char* const end = out + sizeof out - 9;  // room for two escapes and the NUL
+    for (p = name; *p && o < end;) {
+        const std::size_t n = ControlAt(p);
+        if (n == 0) {
+            *o++ = *p++;
+            continue;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const unsigned char c = static_cast<unsigned char>(*p++);
             *o++ = '\\';
             *o++ = static_cast<char>('0' + (c >> 6));
             *o++ = static_cast<char>('0' + ((c >> 3) & 7));
             *o++ = static_cast<char>('0' + (c & 7));
-        } else {
-            *o++ = static_cast<char>(c);
         }
     }
     *o = '\0';
@@ -314,7 +349,7 @@ bool ListEntries(const TUmodInfo& info) {
         while (o > line) *--o = ' ';
         o = line + 10;
         *o++ = ' ';
-        const char* name = Shown(e.FileName, shown);
+        const char* name = Shown(FileName(info, e), shown);
         const std::size_t n = std::strlen(name);
         std::memcpy(o, name, n);
         o += n;
@@ -338,24 +373,36 @@ bool ArchiveList(const char* archivePath) {
     return true;
 }
 
-// One extraction run: the open archive, its identity, and the target of the
-// entry at hand, both as opened and as shown in messages.
+// One extraction run: the open archive and its identity, the target
+// directory, and the entry at hand's base name, as stored and as shown.
 struct Extraction {
     std::FILE* archive;
     const char* archivePath;
     dev_t archiveDev;
     ino_t archiveIno;
     const char* targetDir;
+    int dirFd;    // the target directory, opened at the first selected entry
+    mode_t mask;  // the umask
+    uid_t euid;
+    std::uint64_t nameSeed;
     bool positionKnown;  // entries stored back to back need no positioning
     long position;
-    char target[kTargetPathMax];
+    const char* base;       // the name below the target directory
     const char* shownBase;  // the base name, escaped
 };
 
-bool Selected(const TUmodEntry& e, const char* const* patterns, int patternCount) {
+// A target being written: its descriptor, and the temporary name it has until
+// it replaces what stood at the target's name (empty when made new there).
+struct Output {
+    int fd;
+    char temp[32];
+};
+
+bool Selected(const TUmodInfo& info, const TUmodEntry& e, const char* const* patterns,
+              int patternCount) {
     if (patternCount == 0) return true;
     for (int p = 0; p < patternCount; ++p)
-        if (MatchName(e.FileName, patterns[p])) return true;
+        if (MatchName(FileName(info, e), patterns[p])) return true;
     return false;
 }
 
@@ -373,71 +420,111 @@ bool Position(Extraction& x, const TUmodEntry& e, const char* shownName) {
     return true;
 }
 
-// The target directory, "/" and the entry's base name.
-bool BuildTarget(Extraction& x, const TUmodEntry& e, const char* shownName) {
+// The base name: the stored name after its last "/". An empty one names the
+// target directory itself, which is a folder and so refused like any folder.
+// The whole target path must still be one the system could open.
+bool BuildTarget(Extraction& x, const char* name, const char* shownName) {
     static char shownBase[kShownMax];
-    const char* slash = std::strrchr(e.FileName, '/');
-    const char* base = slash ? slash + 1 : e.FileName;
-    const int n = std::snprintf(x.target, sizeof x.target, "%s/%s", x.targetDir, base);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof x.target) {
+    const char* slash = std::strrchr(name, '/');
+    const char* base = slash ? slash + 1 : name;
+    if (std::strlen(x.targetDir) + 1 + std::strlen(base) >= kTargetPathMax) {
         std::fprintf(stderr, "Target path for file '%s' is too long\n", shownName);
         errno = ENAMETOOLONG;
         return false;
     }
+    x.base = *base ? base : ".";
     x.shownBase = Shown(base, shownBase);
     return true;
 }
 
-void CloseKeepingErrno(int fd) {
+// Closes the target if it is open and removes its temporary name, if any.
+void Discard(const Extraction& x, Output& out) {
     const int err = errno;
-    close(fd);
+    if (out.fd >= 0) close(out.fd);
+    out.fd = -1;
+    if (out.temp[0]) unlinkat(x.dirFd, out.temp, 0);
+    out.temp[0] = '\0';
     errno = err;
 }
 
-// Opens the target for writing, or answers -1 after its message. Nothing that
-// stands at the name is followed or blocked on: a link, FIFO, socket or device
-// there, or a file that is linked elsewhere as well, is replaced by a new
-// file; a plain file is emptied in place and keeps its permissions; the
-// archive itself, however it is reached, is refused. The open descriptor
-// decides, so nothing can be swapped in between a look and the open.
-int OpenTarget(const Extraction& x) {
-    constexpr int kWrite = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-    // Most names are new; a file made here is a plain file and not the
-    // archive, and costs no further call.
-    int fd = open(x.target, kWrite | O_EXCL, 0666);
-    if (fd >= 0) return fd;
-    if (errno == EEXIST) {
-        fd = open(x.target, kWrite | O_NONBLOCK, 0666);
-        if (fd >= 0) {
-            struct stat st;
-            if (fstat(fd, &st) != 0) {
-                CloseKeepingErrno(fd);
-                fd = -1;
-            } else if (st.st_dev == x.archiveDev && st.st_ino == x.archiveIno) {
-                close(fd);
+// A name in the target directory that nothing else uses: a dot, the program's
+// name and 64 random bits, made anew while one already stands there. The file
+// is made with `mode` when the umask leaves it whole, else it gets it after.
+bool CreateTemporary(Extraction& x, Output& out, mode_t mode) {
+    const bool masked = (mode & x.mask) != 0;
+    constexpr int kTries = 100;
+    for (int i = 0; i < kTries; ++i) {
+        // splitmix64 steps from a seed taken once per run
+        std::uint64_t z = (x.nameSeed += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        z ^= z >> 31;
+        std::snprintf(out.temp, sizeof out.temp, ".xtrova-%016llx",
+                      static_cast<unsigned long long>(z));
+        out.fd = openat(x.dirFd, out.temp,
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                        masked ? 0600 : mode);
+        if (out.fd >= 0) {
+            if (!masked || fchmod(out.fd, mode) == 0) return true;
+            Discard(x, out);
+            return false;
+        }
+        if (errno != EEXIST) break;
+    }
+    out.temp[0] = '\0';
+    return false;
+}
+
+// Whether the user may write the file that `st` describes at the target's
+// name. The owner's own write bit answers without a further call; anything
+// else (another owner, a group, an ACL, root) is asked of the system.
+bool Writable(const Extraction& x, const struct stat& st) {
+    if (st.st_uid == x.euid && (st.st_mode & S_IWUSR) != 0) return true;
+    return faccessat(x.dirFd, x.base, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Opens the target directory once per run; every target is then named
+// relative to it, so no path is resolved again per entry.
+bool OpenTargetDir(Extraction& x) {
+    if (x.dirFd >= 0) return true;
+    x.dirFd = open(x.targetDir, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return x.dirFd >= 0;
+}
+
+// Opens the target for writing, or answers false after its message. A new
+// name is created exclusively, which is the common case and costs one call.
+// What already stands at the name is looked at without being opened or
+// followed: a folder fails, the archive itself (under whatever name) is
+// refused, a file the user may not write fails as its open would; anything
+// else - a file, a link even to nowhere, a FIFO, socket or device - gets a
+// temporary file that replaces it once the entry is whole, carrying the old
+// file's permissions.
+bool OpenTarget(Extraction& x, Output& out) {
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    out.fd = -1;
+    out.temp[0] = '\0';
+    if (OpenTargetDir(x)) {
+        out.fd = openat(x.dirFd, x.base, kCreate, 0666);
+        if (out.fd >= 0) return true;
+    }
+    if (x.dirFd >= 0 && errno == EEXIST) {
+        struct stat st;
+        if (fstatat(x.dirFd, x.base, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (st.st_dev == x.archiveDev && st.st_ino == x.archiveIno) {
                 std::fprintf(stderr, "Target file '%s/%s' is the archive itself\n", x.targetDir,
                              x.shownBase);
                 errno = 0;
-                return -1;
-            } else if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
-                if ((st.st_size == 0 || ftruncate(fd, 0) == 0) && fcntl(fd, F_SETFL, 0) == 0)
-                    return fd;
-                CloseKeepingErrno(fd);
-                fd = -1;
-            } else {
-                close(fd);  // not to be written through: replaced below
-                fd = -1;
-                errno = ELOOP;
+                return false;
             }
+            const bool file = S_ISREG(st.st_mode);
+            if (S_ISDIR(st.st_mode))
+                errno = EISDIR;
+            else if (!file || Writable(x, st))
+                if (CreateTemporary(x, out, file ? st.st_mode & 0777 : 0666 & ~x.mask)) return true;
         }
-        // ELOOP: a symbolic link, or what was found above; ENXIO: a FIFO with
-        // no reader, or a socket.
-        if (fd < 0 && (errno == ELOOP || errno == ENXIO) && unlink(x.target) == 0)
-            fd = open(x.target, kWrite | O_EXCL, 0666);
     }
-    if (fd < 0)
-        std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
-    return fd;
+    std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
+    return false;
 }
 
 // Copies the entry's Length bytes from the archive to the target in chunks
@@ -468,22 +555,53 @@ bool CopyEntry(Extraction& x, const TUmodEntry& e, int out, const char* shownNam
     return true;
 }
 
-bool ExtractEntry(Extraction& x, const TUmodEntry& e) {
-    static char shownName[kShownMax];
-    const char* shown = Shown(e.FileName, shownName);
-    std::printf("Extracting %s\n", shown);
-    if (!Position(x, e, shown) || !BuildTarget(x, e, shown)) return false;
-    const int out = OpenTarget(x);
-    if (out < 0) return false;
-    if (!CopyEntry(x, e, out, shown)) {
-        CloseKeepingErrno(out);  // the failure above is the one to report
+// Closes the target and, when it was written under a temporary name, puts
+// it in place of what stood at the target's name.
+bool FinishTarget(const Extraction& x, Output& out) {
+    const int fd = out.fd;
+    out.fd = -1;
+    if (close(fd) != 0) {
+        std::fprintf(stderr, "Failed to close target file '%s/%s'\n", x.targetDir, x.shownBase);
+        Discard(x, out);
         return false;
     }
-    if (close(out) != 0) {
-        std::fprintf(stderr, "Failed to close target file '%s/%s'\n", x.targetDir, x.shownBase);
+    if (out.temp[0] && renameat(x.dirFd, out.temp, x.dirFd, x.base) != 0) {
+        std::fprintf(stderr, "Failed to replace target file '%s/%s'\n", x.targetDir, x.shownBase);
+        Discard(x, out);
         return false;
     }
     return true;
+}
+
+bool ExtractEntry(Extraction& x, const TUmodInfo& info, const TUmodEntry& e) {
+    static char shownName[kShownMax];
+    const char* name = FileName(info, e);
+    const char* shown = Shown(name, shownName);
+    std::printf("Extracting %s\n", shown);
+    if (!Position(x, e, shown) || !BuildTarget(x, name, shown)) return false;
+    Output out;
+    if (!OpenTarget(x, out)) return false;
+    // What the look at an existing name left in errno is no part of a
+    // failure that follows.
+    errno = 0;
+    if (!CopyEntry(x, e, out.fd, shown)) {
+        Discard(x, out);  // the failure above is the one to report
+        return false;
+    }
+    return FinishTarget(x, out);
+}
+
+// A seed for the temporary names; a guess at it only costs another try.
+std::uint64_t NameSeed() {
+    std::uint64_t seed = 0;
+    if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != sizeof seed) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        seed = static_cast<std::uint64_t>(now.tv_nsec) ^
+               static_cast<std::uint64_t>(now.tv_sec) << 20 ^
+               static_cast<std::uint64_t>(getpid()) << 40;
+    }
+    return seed;
 }
 
 bool ArchiveExtract(const char* archivePath, const char* const* patterns, int patternCount,
@@ -502,16 +620,22 @@ bool ArchiveExtract(const char* archivePath, const char* const* patterns, int pa
     x.archiveDev = st.st_dev;
     x.archiveIno = st.st_ino;
     x.targetDir = targetDir;
+    x.dirFd = -1;
+    x.mask = umask(0);
+    umask(x.mask);
+    x.euid = geteuid();
+    x.nameSeed = NameSeed();
     x.positionKnown = false;
     x.position = 0;
 
     bool ok = true;
     for (std::uint32_t i = 0; ok && i < info.FileCount; ++i)
-        if (Selected(info.Entries[i], patterns, patternCount))
-            ok = ExtractEntry(x, info.Entries[i]);
+        if (Selected(info, info.Entries[i], patterns, patternCount))
+            ok = ExtractEntry(x, info, info.Entries[i]);
 
     const int err = errno;
     std::fclose(x.archive);
+    if (x.dirFd >= 0) close(x.dirFd);
     errno = err;
     return ok;
 }

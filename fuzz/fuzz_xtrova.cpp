@@ -12,8 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// The loader takes its entry count from the file and maps the array before
-// reading further; only the part the file can fill is made present. The
+// The loader maps no more than what the rest of the file can hold. The
 // sanitizer's allocator must still return null on a huge request (the test
 // code and libFuzzer allocate too) rather than abort, and refusing anything
 // above 64 MiB keeps it from poisoning gigabytes.
@@ -41,12 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::FILE* f = std::fopen(path, "rb")) {
         TUmodInfo info{};
         if (DirRead(f, info)) {
-            // Every loaded name is NUL-terminated within its field, with "/"
-            // for each separator.
+            // Every loaded name is shorter than its stored length, ends
+            // inside the bytes the file held, and has "/" for each separator.
             for (std::uint32_t i = 0; i < info.FileCount; ++i) {
                 const TUmodEntry& e = info.Entries[i];
-                if (std::memchr(e.FileName, 0, sizeof e.FileName) == nullptr) __builtin_trap();
-                if (std::strchr(e.FileName, '\\') != nullptr) __builtin_trap();
+                const char* name = FileName(info, e);
+                if (e.NameAt >= size + 1) __builtin_trap();
+                const std::size_t n = std::strlen(name);
+                if (n >= kNameMax || (n != 0 && n >= e.NameLength)) __builtin_trap();
+                if (std::strchr(name, '\\') != nullptr) __builtin_trap();
             }
         }
         std::fclose(f);

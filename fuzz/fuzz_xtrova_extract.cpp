@@ -1,11 +1,13 @@
 // Fuzz target for xtrova's extraction into a hostile folder: the input is the
 // archive. It is written into a sentinel tree, and before the extract command
 // runs into the tree's scratch folder, that folder gets, under the base names
-// of the archive's first entries, a symbolic link to a file outside, a hard
-// link to that file, a FIFO, a hard link to the archive and a symbolic link to
-// a folder outside. The run aborts when anything outside the scratch folder,
-// or the archive, changed, or when a reported success left a target that is
-// not a plain file with the entry's bytes.
+// of the archive's first entries, things that already stand there: a plain
+// file, a symbolic link to a file outside, a dangling link that points
+// outside, a hard link to a file outside, a FIFO, a hard link to the archive,
+// a symbolic link to a folder outside and a folder. The run aborts when
+// anything outside the scratch folder, or the archive, changed, when a
+// temporary file stayed behind, or when a reported success left a target that
+// is not a plain file with the entry's bytes.
 #define main xtrova_main
 #include "../cli/xtrova.cpp"
 #undef main
@@ -90,11 +92,13 @@ void EmptyScratch(const Tree& t) {
     }
 }
 
+constexpr unsigned kPlantKinds = 8;
+
 // Plants one hostile thing of kind `k` at the scratch folder's `base`.
 void Plant(const Tree& t, const char* base, unsigned k) {
     if (base[0] == '\0' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return;
     const fs::path at = t.scratch / base;
-    switch (k % 5) {
+    switch (k % kPlantKinds) {
         case 0:
             (void)symlink(t.outsideFile.c_str(), at.c_str());
             break;
@@ -107,10 +111,38 @@ void Plant(const Tree& t, const char* base, unsigned k) {
         case 3:
             (void)link(t.archive.c_str(), at.c_str());
             break;
-        default:
+        case 4:
             (void)symlink("../outdir", at.c_str());
             break;
+        case 5:
+            std::ofstream(at) << "an older and longer text";
+            break;
+        case 6:
+            (void)symlink("../made-through-link.txt", at.c_str());
+            break;
+        default:
+            fs::create_directory(at);
+            break;
     }
+}
+
+const char* BaseName(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    return slash ? slash + 1 : name;
+}
+
+// A temporary name the extraction left in the scratch folder: one of its
+// form that no entry stores.
+bool TemporaryLeft(const Tree& t, const TUmodInfo& info, bool loaded) {
+    for (const auto& e : fs::directory_iterator(t.scratch)) {
+        const std::string name = e.path().filename().string();
+        if (!name.starts_with(".xtrova-")) continue;
+        bool stored = false;
+        for (std::uint32_t i = 0; loaded && !stored && i < info.FileCount; ++i)
+            stored = name == BaseName(FileName(info, info.Entries[i]));
+        if (!stored) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -124,18 +156,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!out) std::abort();
     }
 
-    // Names to plant under: the base names of the first entries, when the
-    // directory loads.
     TUmodInfo info{};
     bool loaded = false;
     if (std::FILE* f = std::fopen(t.archive.c_str(), "rb")) {
         loaded = DirRead(f, info);
         std::fclose(f);
     }
+    // Names to plant under: the base names of the first entries, when the
+    // directory loads; the input's size turns which kind goes first.
     if (loaded) {
-        for (std::uint32_t i = 0; i < info.FileCount && i < 5; ++i) {
-            const char* slash = std::strrchr(info.Entries[i].FileName, '/');
-            Plant(t, slash ? slash + 1 : info.Entries[i].FileName, i);
+        for (std::uint32_t i = 0; i < info.FileCount && i < kPlantKinds; ++i) {
+            Plant(t, BaseName(FileName(info, info.Entries[i])), i + static_cast<unsigned>(size));
         }
     }
     const auto before = Outside(t);
@@ -143,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ok = ArchiveExtract(t.archive.c_str(), nullptr, 0, t.scratch.c_str());
 
     if (Outside(t) != before) __builtin_trap();
+    if (TemporaryLeft(t, info, loaded)) __builtin_trap();
     if (ReadAll(t.archive) != std::string(reinterpret_cast<const char*>(data), size))
         __builtin_trap();
     if (ok) {
@@ -151,8 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // file of one link.
         std::map<std::string, const TUmodEntry*> last;
         for (std::uint32_t i = 0; i < info.FileCount; ++i) {
-            const char* slash = std::strrchr(info.Entries[i].FileName, '/');
-            last[slash ? slash + 1 : info.Entries[i].FileName] = &info.Entries[i];
+            last[BaseName(FileName(info, info.Entries[i]))] = &info.Entries[i];
         }
         for (const auto& [base, e] : last) {
             const fs::path at = t.scratch / base;

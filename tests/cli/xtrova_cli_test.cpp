@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,7 @@ struct Case {
     int status;                     // exit status; -1: any failure
     Files changed;                  // files that differ from the inputs afterwards, or are new
     long fileLimit = -1;            // largest file the run may write (RLIMIT_FSIZE), when not -1
+    std::string failing = {};       // the target that was opened when the run failed, if any
 };
 
 // Names the case in test output instead of dumping its bytes.
@@ -237,7 +240,14 @@ std::vector<Case> ListCases() {
         .Add("line\nfake", "")
         .Add("tab\there", "")
         .Add("del\x7F\x01", "")
-        .Add("high\x80\xFF~", "");
+        .Add("high\x80\xFF~", "")
+        .Add(
+            "csi\xC2\x9B"
+            "2J osc\xC2\x9D"
+            "0;t\x07",
+            "")
+        .Add("c1 ends \xC2\x80\xC2\x9F", "")
+        .Add("not c1 \xC2\xA0\xC3\x9B\x9B\xC2\x7F\xC2", "");
 
     const std::string fail =
         "Failed to read directory of 'a.umod'\nFailed to list archive 'a.umod'\n";
@@ -264,7 +274,10 @@ std::vector<Case> ListCases() {
          {"l", "a.umod"},
          "         0 a\\033[2Jb\n         0 line\\012fake\n         0 tab\\011here\n         0 "
          "del\\177\\001\n"
-         "         0 high\x80\xFF~\n",
+         "         0 high\x80\xFF~\n"
+         "         0 csi\\302\\2332J osc\\302\\2350;t\\007\n"
+         "         0 c1 ends \\302\\200\\302\\237\n"
+         "         0 not c1 \xC2\xA0\xC3\x9B\x9B\xC2\\177\xC2\n",
          "",
          0,
          {}},
@@ -317,16 +330,16 @@ std::vector<Case> ListCases() {
          "File name 0 too long\n" + fail,
          1,
          {}},
-        // Either the array cannot be had (ENOMEM) or, where the system grants
-        // it, the first entry cannot be read; neither has a line of its own.
-        {"HugeCount", {{"a.umod", Built(hugeCount)}}, {}, {"l", "a.umod"}, "", fail, -1, {}},
+        // The rest of the file cannot hold that many entries: the directory's
+        // memory is refused (ENOMEM), with no line of its own.
+        {"HugeCount", {{"a.umod", Built(hugeCount)}}, {}, {"l", "a.umod"}, "", fail, ENOMEM, {}},
         {"NegativeCount",
          {{"a.umod", Built(negativeCount)}},
          {},
          {"l", "a.umod"},
          "",
          fail,
-         -1,
+         ENOMEM,
          {}},
         // The file system decides which call fails first, and its errno.
         {"ArchiveIsAFolder",
@@ -392,9 +405,14 @@ std::vector<Case> ExtractCases() {
     Archive self;  // an entry named like the archive, extracted beside it
     self.Add("Pack\\self.umod", std::string(100, 'S')).Add("b.txt", "b");
     Archive control;
-    control.Add("Dir\\new\nline", "nl").Add("esc\x1B[2J", "esc");
+    control.Add("Dir\\new\nline", "nl")
+        .Add("esc\x1B[2J", "esc")
+        .Add(
+            "csi\xC2\x9B"
+            "2J",
+            "c1");
     Archive controlLast;
-    controlLast.Add("x\x01y", "1");
+    controlLast.Add("x\x01y\xC2\x9D", "1");
     Archive name255;
     name255.Add("Deep\\" + std::string(250, 'n'), "long name");
 
@@ -533,7 +551,9 @@ std::vector<Case> ExtractCases() {
          "Failed to read 34464 bytes from 'p.umod' for file 'Data/big.bin'\nFailed to extract "
          "archive 'p.umod'\n",
          1,
-         {{"first.txt", "one"}, {"big.bin", big.substr(0, 65536)}}},
+         {{"first.txt", "one"}, {"big.bin", big.substr(0, 65536)}},
+         -1,
+         "big.bin"},
         {"OffsetPastTheEnd",
          {{"o.umod", Built(offsetPastEnd)}},
          {},
@@ -542,7 +562,9 @@ std::vector<Case> ExtractCases() {
          "Failed to read 5 bytes from 'o.umod' for file 'far.txt'\nFailed to extract archive "
          "'o.umod'\n",
          1,
-         {{"far.txt", ""}}},
+         {{"far.txt", ""}},
+         -1,
+         "far.txt"},
         // No position, so no bytes from anywhere and no target file.
         {"NegativeOffsetRefused",
          {{"n.umod", Built(negativeOffset)}},
@@ -562,7 +584,8 @@ std::vector<Case> ExtractCases() {
          "Failed to write 5000 bytes to target file './full'\nFailed to extract archive 'f.umod'\n",
          27,
          {{"full", std::string(4096, 'f')}},
-         4096},
+         4096,
+         "full"},
         {"WriteFailsInTheFirstChunk",
          {{"f.umod", Built(fullDiskBig)}},
          {},
@@ -572,16 +595,21 @@ std::vector<Case> ExtractCases() {
          "'f.umod'\n",
          27,
          {{"full", std::string(4096, 'f')}},
-         4096},
+         4096,
+         "full"},
         // The files carry the names as stored; the terminal sees them escaped.
         {"ControlBytesEscaped",
          {{"c.umod", Built(control)}},
          {},
          {"e", "c.umod"},
-         "Extracting Dir/new\\012line\nExtracting esc\\033[2J\n",
+         "Extracting Dir/new\\012line\nExtracting esc\\033[2J\nExtracting csi\\302\\2332J\n",
          "",
          0,
-         {{"new\nline", "nl"}, {"esc\x1B[2J", "esc"}}},
+         {{"new\nline", "nl"},
+          {"esc\x1B[2J", "esc"},
+          {"csi\xC2\x9B"
+           "2J",
+           "c1"}}},
         // The folder is shown as typed, the stored part of the path escaped.
         {"ControlBytesEscapedInMessages",
          {{"c.umod", Built(controlLast)}},
@@ -590,9 +618,9 @@ std::vector<Case> ExtractCases() {
           "no\x02"
           "dir",
           "e", "c.umod"},
-         "Extracting x\\001y\n",
+         "Extracting x\\001y\\302\\235\n",
          "Failed to open target file 'no\x02"
-         "dir/x\\001y'\nFailed to extract archive 'c.umod'\n",
+         "dir/x\\001y\\302\\235'\nFailed to extract archive 'c.umod'\n",
          2,
          {}},
         {"ArchiveNeverOverwritten",
@@ -631,6 +659,21 @@ std::vector<Case> ExtractCases() {
          {}},
         {"EmptyDirectory", {{"z.umod", Built(Archive{})}}, {}, {"e", "z.umod"}, "", "", 0, {}},
     };
+}
+
+// The extraction table once more with a file already standing at every name
+// the run writes: each is replaced whole, the one being written when the run
+// failed keeps its old bytes, no temporary file stays behind, and output,
+// messages and exit status are those of a run into an empty folder.
+std::vector<Case> OverExisting(std::vector<Case> cases) {
+    for (Case& c : cases) {
+        for (const auto& [path, bytes] : Files(c.changed)) {
+            if (c.inputs.count(path)) continue;
+            c.inputs[path] = "existing " + path;
+            if (path == c.failing) c.changed.erase(path);
+        }
+    }
+    return cases;
 }
 
 // ---- running the binary ----------------------------------------------------------
@@ -778,6 +821,8 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) { return info.par
 INSTANTIATE_TEST_SUITE_P(Arguments, Xtrova, testing::ValuesIn(ArgumentCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(List, Xtrova, testing::ValuesIn(ListCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Extract, Xtrova, testing::ValuesIn(ExtractCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(ExtractOverExisting, Xtrova,
+                         testing::ValuesIn(OverExisting(ExtractCases())), CaseName);
 
 // A listing that cannot be written out is a failed listing, not a success.
 TEST(XtrovaOutput, ListingToAFullDisk) {
@@ -830,26 +875,36 @@ using Plant = std::function<bool(const fs::path& tree, const fs::path& at, std::
 struct PlantedCase {
     std::string name;
     Plant plant;
-    bool replaced;  // else the run fails on the name
+    int failure;  // 0: replaced by the entry; else the run fails on the name with this errno
 };
 
 void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
 
 bool Symlink(const char* to, const fs::path& at) { return symlink(to, at.c_str()) == 0; }
 
+bool OldFile(const fs::path& at, mode_t mode) {
+    umodtest::WriteFile(at, B("an older and longer text"sv));
+    return chmod(at.c_str(), mode) == 0;
+}
+
 std::vector<PlantedCase> PlantedCases() {
     return {
+        {"PlainFile", [](auto&, auto& at, auto&) { return OldFile(at, 0644); }, 0},
+        // The file may not be written, so it may not be replaced either;
+        // root may write anything.
+        {"ReadOnlyFile", [](auto&, auto& at, auto&) { return OldFile(at, 0444); },
+         geteuid() == 0 ? 0 : EACCES},
         {"SymlinkToFileOutside",
-         [](auto&, auto& at, auto&) { return Symlink("../secret.txt", at); }, true},
+         [](auto&, auto& at, auto&) { return Symlink("../secret.txt", at); }, 0},
         {"DanglingSymlink",
-         [](auto&, auto& at, auto&) { return Symlink("../made-through-link.txt", at); }, true},
-        {"SymlinkToFolder", [](auto&, auto& at, auto&) { return Symlink("../dir", at); }, true},
+         [](auto&, auto& at, auto&) { return Symlink("../made-through-link.txt", at); }, 0},
+        {"SymlinkToFolder", [](auto&, auto& at, auto&) { return Symlink("../dir", at); }, 0},
         {"HardLinkToFileOutside",
          [](auto& tree, auto& at, auto&) {
              return link((tree / "secret.txt").c_str(), at.c_str()) == 0;
          },
-         true},
-        {"Fifo", [](auto&, auto& at, auto&) { return mkfifo(at.c_str(), 0666) == 0; }, true},
+         0},
+        {"Fifo", [](auto&, auto& at, auto&) { return mkfifo(at.c_str(), 0666) == 0; }, 0},
         {"Socket",
          [](auto&, auto& at, auto& why) {
              sockaddr_un addr{};
@@ -866,22 +921,23 @@ std::vector<PlantedCase> PlantedCases() {
              if (fd >= 0) close(fd);
              return ok;
          },
-         true},
+         0},
         {"Device",
          [](auto&, auto& at, auto& why) {
              if (mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return true;
              why = "mknod refused here: "s + std::strerror(errno);
              return false;
          },
-         true},
-        {"Folder", [](auto&, auto& at, auto&) { return fs::create_directory(at); }, false},
+         0},
+        {"Folder", [](auto&, auto& at, auto&) { return fs::create_directory(at); }, EISDIR},
     };
 }
 
 class XtrovaPlanted : public XtrovaHostile, public testing::WithParamInterface<PlantedCase> {};
 
 // Nothing that stands at a target's name is followed, written through or
-// blocked on: it is replaced by a new file, or (a folder) the run fails.
+// blocked on: it is replaced by a new file, or the run fails on it and leaves
+// it as it was. No temporary file stays behind either way.
 TEST_P(XtrovaPlanted, NothingOutsideTheTargetChanges) {
     const PlantedCase& c = GetParam();
     Archive a;
@@ -894,11 +950,16 @@ TEST_P(XtrovaPlanted, NothingOutsideTheTargetChanges) {
         FAIL() << "could not plant: " << std::strerror(errno);
     }
     const Files outside = TreeOf(tree, tree / "target");
+    const Files target = TreeOf(tree / "target");
 
     const RunResult r = Execute(tree, root, {"-w", "target", "e", "a.umod"});
     ASSERT_NE(r.status, kHung) << "the run had to be killed";
     EXPECT_EQ(TreeOf(tree, tree / "target"), outside);
-    if (c.replaced) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(tree / "target"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    if (c.failure == 0) {
         EXPECT_EQ(r.out, "Extracting Docs/victim.txt\nExtracting after.txt\n");
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
@@ -908,12 +969,15 @@ TEST_P(XtrovaPlanted, NothingOutsideTheTargetChanges) {
         EXPECT_EQ(st.st_nlink, 1u);
         EXPECT_EQ(ReadAll(at), "NEW");
         EXPECT_EQ(ReadAll(tree / "target" / "after.txt"), "after");
+        EXPECT_EQ(names, (std::vector<std::string>{"after.txt", "victim.txt"}));
     } else {
         EXPECT_EQ(r.out, "Extracting Docs/victim.txt\n");
         EXPECT_EQ(
             r.err,
             "Failed to open target file 'target/victim.txt'\nFailed to extract archive 'a.umod'\n");
-        EXPECT_EQ(r.status, EISDIR);
+        EXPECT_EQ(r.status, c.failure);
+        EXPECT_EQ(TreeOf(tree / "target"), target);
+        EXPECT_EQ(names, std::vector<std::string>{"victim.txt"});
     }
 }
 
@@ -921,25 +985,62 @@ std::string PlantedName(const testing::TestParamInfo<PlantedCase>& info) { retur
 
 INSTANTIATE_TEST_SUITE_P(Extract, XtrovaPlanted, testing::ValuesIn(PlantedCases()), PlantedName);
 
-// A plain file of one link is emptied and rewritten where it stands: same
-// file, same permissions.
-TEST_F(XtrovaHostile, PlainFileRewrittenInPlace) {
+// An existing file is replaced by a new one that carries its permission
+// bits; the old file itself is never written.
+TEST_F(XtrovaHostile, ExistingFileReplacedKeepingItsPermissions) {
     Archive a;
     a.Add("victim.txt", "NEW");
     umodtest::WriteFile(tree / "a.umod", a.Build());
     const fs::path at = tree / "target" / "victim.txt";
-    umodtest::WriteFile(at, B("an older and longer text"sv));
-    ASSERT_EQ(chmod(at.c_str(), 0640), 0);
-    struct stat before {};
-    ASSERT_EQ(lstat(at.c_str(), &before), 0);
+    for (const mode_t mode : {0600, 0640, 0751}) {
+        ASSERT_TRUE(OldFile(at, mode));
+        const int old = open(at.c_str(), O_RDONLY);
+        ASSERT_GE(old, 0);
+
+        const RunResult r = Execute(tree, root, {"-w", "target", "e", "a.umod"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        struct stat st {};
+        ASSERT_EQ(lstat(at.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(ReadAll(at), "NEW");
+        char kept[64] = {};
+        EXPECT_EQ(std::string(kept, static_cast<std::size_t>(pread(old, kept, sizeof kept, 0))),
+                  "an older and longer text");
+        close(old);
+    }
+}
+
+// A process that has the old file mapped reads it whole after the
+// replacement, past the new file's end too: nothing was cut short under it.
+TEST_F(XtrovaHostile, MappedOldFileStaysReadable) {
+    Archive a;
+    a.Add("victim.txt", "NEW");
+    umodtest::WriteFile(tree / "a.umod", a.Build());
+    const fs::path at = tree / "target" / "victim.txt";
+    const std::string oldBytes(3 * 4096, 'o');
+    umodtest::WriteFile(at, Bytes(oldBytes.begin(), oldBytes.end()));
+    const int fd = open(at.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* map = mmap(nullptr, oldBytes.size(), PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    ASSERT_NE(map, MAP_FAILED);
 
     const RunResult r = Execute(tree, root, {"-w", "target", "e", "a.umod"});
-    EXPECT_EQ(r.status, 0);
-    struct stat after {};
-    ASSERT_EQ(lstat(at.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadAll(at), "NEW");
+    // A cut file would end this reader with SIGBUS, so it reads in a child.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const volatile char* bytes = static_cast<const char*>(map);
+        for (std::size_t i = 0; i < oldBytes.size(); ++i)
+            if (bytes[i] != 'o') _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    munmap(map, oldBytes.size());
 }
 
 struct SpellingCase {

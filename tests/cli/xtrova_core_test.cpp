@@ -133,11 +133,11 @@ TEST(DirRead, WorkedExampleLoads) {
     EXPECT_EQ(info.DirOffset, 8);
     EXPECT_EQ(info.FileSize, 81);
     EXPECT_EQ(info.FileCount, 2u);
-    EXPECT_STREQ(info.Entries[0].FileName, "Readme.txt");
+    EXPECT_STREQ(FileName(info, info.Entries[0]), "Readme.txt");
     EXPECT_EQ(info.Entries[0].NameLength, 11u);
     EXPECT_EQ(info.Entries[0].Offset, 0);
     EXPECT_EQ(info.Entries[0].Length, 5u);
-    EXPECT_STREQ(info.Entries[1].FileName, "System/Foo.ini");
+    EXPECT_STREQ(FileName(info, info.Entries[1]), "System/Foo.ini");
     EXPECT_EQ(info.Entries[1].Offset, 5);
     EXPECT_EQ(info.Entries[1].Length, 3u);
 }
@@ -197,7 +197,7 @@ TEST(DirRead, NameLengthsAndNames) {
         EXPECT_EQ(r.messages, c.messages) << c.what;
         EXPECT_EQ(r.ok, std::string(c.messages).empty()) << c.what;
         if (r.ok) {
-            EXPECT_EQ(std::string(info.Entries[1].FileName), c.name) << c.what;
+            EXPECT_EQ(std::string(FileName(info, info.Entries[1])), c.name) << c.what;
             EXPECT_EQ(info.Entries[1].Length, 2u) << c.what;
         }
     }
@@ -255,6 +255,37 @@ TEST(DirRead, IndexAtTheEndFailsSilently) {
         const LoadResult r = Load(a->Build(), info);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.messages, "");
+    }
+}
+
+// Every entry takes at least 13 bytes, so a count that the rest of the file
+// cannot hold is refused before anything is read or set aside, as an
+// allocation that fails: no message, ENOMEM. A count the file can hold is read
+// until the first item that does not pass. Here the 20 trailer bytes follow
+// the count, and the first of them reads as a negative name length.
+TEST(DirRead, CountTheRestOfTheFileCannotHold) {
+    const struct {
+        const char* count;
+        bool refused;
+    } cases[] = {
+        {"\x01", false},
+        {"\x02", true},
+        {"\x7F\xFF\xFF\xFF\x07", true},  // 1,073,741,823
+        {"\x81", true},                  // -1, taken as 4,294,967,295
+    };
+    for (const auto& c : cases) {
+        umodtest::Archive a;
+        a.rawCount = B(c.count);
+        TUmodInfo info{};
+        errno = 0;
+        const LoadResult r = Load(a.Build(), info);
+        EXPECT_FALSE(r.ok);
+        if (c.refused) {
+            EXPECT_EQ(r.messages, "") << testing::PrintToString(c.count);
+            EXPECT_EQ(errno, ENOMEM) << testing::PrintToString(c.count);
+        } else {
+            EXPECT_EQ(r.messages, "File name 0 too long\n") << testing::PrintToString(c.count);
+        }
     }
 }
 
