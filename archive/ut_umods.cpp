@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -75,14 +76,21 @@ void CheckEntry(const TUMODFileData& Entry) {
         throw Exception("Stored file '" + Entry.FileName + "' has a negative length");
 }
 
-// Writes one entry's data to Target, making its missing folders first. The
-// archive itself is never the target: its create fails instead.
-void ExtractEntry(TFileStream& Archive, const TUMODFileData& Entry, const String& Target) {
+// Writes one entry's data to Name below Folder, made when missing. The entry
+// must lie inside the archive before anything is made for it, and the
+// target only takes the place of what stood at its name once every byte is
+// written and the file is closed. The archive itself is never the target:
+// its create fails instead.
+void ExtractEntry(TFileStream& Archive, const TUMODFileData& Entry,
+                  std::optional<TTargetFolder>& Folder, const String& Base, const String& Name) {
     CheckEntry(Entry);
+    if (std::int64_t{Entry.Offset} + Entry.Length > Archive.Size64())
+        throw EReadError(SysConst::SReadError);
     Archive.Seek(Entry.Offset, soBeginning);
-    ForceDirectories(ExtractFilePath(Target));
-    TFileStream Out(Target, fmCreate, &Archive);
+    if (!Folder) Folder.emplace(Base);
+    TFileStream Out(*Folder, Name, &Archive);
     if (Entry.Length > 0) Out.CopyFrom(Archive, Entry.Length);
+    Out.Finish();
 }
 
 }  // namespace
@@ -170,9 +178,22 @@ void TUMOD::ExtractFile(std::int32_t Index, const String& Target) {
     TFileStream Archive(ArchivePath, fmOpenRead | fmShareDenyNone);
     try {
         const TUMODFileData& Data = Entry(Index);
-        String Path = Target;
-        if (!Path.empty() && Path.back() == '\\') Path += ExtractFileName(Data.FileName);
-        ExtractEntry(Archive, Data, Path);
+        // The folder the caller named, and below it the part that is the
+        // stored name (or its file part), whose folders are the archive's.
+        String Base = Target, Name;
+        const String Stored = "\\" + Data.FileName;
+        if (!Base.empty() && Base.back() == '\\') {
+            Name = ExtractFileName(Data.FileName);
+        } else if (!Data.FileName.empty() && Base.size() > Stored.size() &&
+                   Base.compare(Base.size() - Stored.size(), Stored.size(), Stored) == 0) {
+            Name = Data.FileName;
+            Base.resize(Base.size() - Data.FileName.size());
+        } else {
+            Name = ExtractFileName(Target);
+            Base = ExtractFilePath(Target);
+        }
+        std::optional<TTargetFolder> Folder;
+        ExtractEntry(Archive, Data, Folder, Base, Name);
     } catch (const std::exception& E) {
         throw Wrapped("Exception \"", E, "\" extracting file.");
     }
@@ -185,7 +206,10 @@ void TUMOD::ExtractAll(const String& Folder) {
         if (Folder.empty()) throw EInOutError(SysConst::SCannotCreateDir);
         String Dir = Folder;
         if (Dir.back() != '\\') Dir += '\\';
-        for (const TUMODFileData& Entry : Files) ExtractEntry(Archive, Entry, Dir + Entry.FileName);
+        // Opened once, at the first entry, and every entry is walked from it.
+        std::optional<TTargetFolder> Target;
+        for (const TUMODFileData& Entry : Files)
+            ExtractEntry(Archive, Entry, Target, Dir, Entry.FileName);
     } catch (const std::exception& E) {
         throw Wrapped("Exception \"", E, "\" extracting files.");
     }

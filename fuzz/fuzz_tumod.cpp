@@ -1,13 +1,16 @@
 // Loads the input as an archive with TUMOD and extracts every entry below a
 // scratch folder, then one entry by itself. The scratch folder lies two levels
 // deep inside a sentinel folder that also holds the archive and a few files.
-// Before extracting, a symbolic link, a hard link and a named pipe are put in
-// the scratch folder at the targets of entries the input picks, the links
-// pointing at a sentinel file or at the archive itself. After each input the
-// sentinel's tree outside the scratch folder, the archive included, must be
-// exactly as before, contents too, so any write that escapes the scratch
-// folder or lands on the archive stops the run; a pipe that makes the
-// extraction wait shows as a timeout.
+// Before extracting, a symbolic link, a hard link, a named pipe and a plain
+// file are put in the scratch folder at the targets of entries the input
+// picks, the links pointing at a sentinel file or at the archive itself, and
+// a link to a folder outside takes the place of the first stored folder of
+// one of them. After each input the sentinel's tree outside the scratch
+// folder, the archive included, must be exactly as before, contents too, so
+// any write that escapes the scratch folder or lands on the archive stops the
+// run; a pipe that makes the extraction wait shows as a timeout. No
+// temporary file may be left in the scratch folder.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,13 +89,15 @@ struct Sandbox {
         return T;
     }
 
-    // Puts a symbolic link, a hard link and a pipe at the targets of up to
-    // three entries, chosen by the input's last byte. Names that would lie
-    // outside the scratch folder are passed over (the reader refuses them).
+    // Puts a symbolic link, a hard link, a pipe and a plain file at the
+    // targets of up to four entries, chosen by the input's last byte, and a
+    // folder link at the first entry's first folder when the byte's bit 32
+    // asks for it. Names that would lie outside the scratch folder are passed
+    // over (the reader refuses them).
     void Plant(TUMOD& Reader, const std::uint8_t* Data, std::size_t Size) const {
         const std::int32_t Count = Reader.GetCount();
         const unsigned Pick = Size ? Data[Size - 1] : 0;
-        for (std::int32_t K = 0; K < 3 && K < Count; ++K) {
+        for (std::int32_t K = 0; K < 4 && K < Count; ++K) {
             const String Name = Reader.GetFileName(static_cast<std::int32_t>(
                 (Pick + static_cast<unsigned>(K)) % static_cast<unsigned>(Count)));
             const std::string Rel = ToSystemPath(Name);
@@ -102,10 +107,19 @@ struct Sandbox {
                 std::mismatch(Scratch.begin(), Scratch.end(), At.begin(), At.end());
             if (End != Scratch.end() || Rest == At.end()) continue;
             std::error_code Ec;
+            const fs::path First = Scratch / *Rest;
+            if (K == 0 && (Pick & 32) && First != At) {
+                fs::create_directory_symlink(Linked.parent_path(), First, Ec);
+                continue;
+            }
             fs::create_directories(At.parent_path(), Ec);
             if (K == 0) fs::create_symlink((Pick & 8) ? Archive : Outside, At, Ec);
             if (K == 1) fs::create_hard_link((Pick & 16) ? Archive : Linked, At, Ec);
             if (K == 2) mkfifo(At.c_str(), 0666);
+            if (K == 3) {
+                const int Fd = open(At.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+                if (Fd >= 0 && (write(Fd, "old", 3) != 3 || close(Fd) != 0)) std::abort();
+            }
         }
     }
 };
@@ -141,6 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (S.Snapshot() != Before) {
         std::fprintf(stderr, "fuzz_tumod: something was written outside %s\n", S.Scratch.c_str());
         std::abort();
+    }
+    for (const auto& E : fs::recursive_directory_iterator(S.Scratch)) {
+        if (E.path().filename().string().rfind(".extract-", 0) == 0) {
+            std::fprintf(stderr, "fuzz_tumod: temporary %s left\n", E.path().c_str());
+            std::abort();
+        }
     }
     for (const auto& E : fs::directory_iterator(S.Scratch)) fs::remove_all(E.path());
     return 0;

@@ -30,7 +30,7 @@ void TComponent::Remove(TComponent* C) {
     if (It != FComponents.end()) FComponents.erase(It);
 }
 
-// --------------------------------------------------------------- TFileStream
+FileIo::TestHooks FileIo::Hooks;
 
 namespace {
 
@@ -38,11 +38,27 @@ constexpr std::size_t ReadBufferSize = 64 * 1024;
 
 }  // namespace
 
+// ------------------------------------------------------------ TTargetFolder
+
+TTargetFolder::TTargetFolder(const String& Dir) : FFolder(nullptr), FPath(Dir) {
+    ForceDirectories(Dir);
+    FFolder = FileIo::OpenFolder(Dir);
+    if (FPath.back() != '\\' && FPath.back() != ':') FPath += '\\';
+}
+
+TTargetFolder::~TTargetFolder() {
+    if (FFolder) FileIo::CloseFolder(FFolder);
+}
+
+// --------------------------------------------------------------- TFileStream
+
 // The file and a read-ahead buffer. The caller's position is Pos; the file's
 // own position is never used (every transfer names its position), so the
-// buffer can serve reads without anything seen from outside changing.
+// buffer can serve reads without anything seen from outside changing. A
+// created file is also a Target until it is finished.
 struct TFileStream::Impl {
     FileIo::Handle H = FileIo::NoHandle;
+    FileIo::Target* Created = nullptr;
     std::int64_t Pos = 0;
     std::unique_ptr<char[]> Buffer;  // made on the first small read
     std::size_t BufSize = ReadBufferSize;
@@ -50,7 +66,10 @@ struct TFileStream::Impl {
     std::size_t BufLen = 0;     // valid bytes in Buffer
 
     ~Impl() {
-        if (H != FileIo::NoHandle) FileIo::Close(H);
+        if (Created)
+            FileIo::Abandon(Created);
+        else if (H != FileIo::NoHandle)
+            FileIo::Close(H);
     }
 };
 
@@ -58,9 +77,7 @@ TFileStream::TFileStream(const String& FileName, std::uint16_t Mode, const TFile
     : FImpl(new Impl), FFileName(FileName) {
     std::unique_ptr<Impl> Guard(FImpl);
     if (Mode == fmCreate) {
-        FImpl->H = FileIo::Create(FileName, Keep ? Keep->FImpl->H : FileIo::NoHandle);
-        if (FImpl->H == FileIo::NoHandle)
-            throw EFCreateError(FmtPath(SysConst::SFCreateError, FileName));
+        Created(FileIo::Create(FileName, Keep ? Keep->FImpl->H : FileIo::NoHandle));
     } else {
         FImpl->H = FileIo::Open(FileName, Mode);
         if (FImpl->H == FileIo::NoHandle)
@@ -73,7 +90,39 @@ TFileStream::TFileStream(const String& FileName, std::uint16_t Mode, const TFile
     Guard.release();
 }
 
+TFileStream::TFileStream(TTargetFolder& Folder, const String& Name, const TFileStream* Keep)
+    : FImpl(new Impl), FFileName(Folder.Path() + Name) {
+    std::unique_ptr<Impl> Guard(FImpl);
+    FileIo::Target* T = nullptr;
+    if (Folder.FFolder)
+        T = FileIo::CreateBelow(Folder.FFolder, Name, Keep ? Keep->FImpl->H : FileIo::NoHandle);
+    Created(T);
+    Guard.release();
+}
+
+void TFileStream::Created(FileIo::Target* T) {
+    if (!T) throw EFCreateError(FmtPath(SysConst::SFCreateError, FFileName));
+    FImpl->Created = T;
+    FImpl->H = FileIo::HandleOf(T);
+}
+
 TFileStream::~TFileStream() { delete FImpl; }
+
+void TFileStream::Finish() {
+    Impl& F = *FImpl;
+    if (!F.Created) return;
+    FileIo::Target* T = F.Created;
+    F.Created = nullptr;
+    F.H = FileIo::NoHandle;
+    switch (FileIo::Finish(T)) {
+        case FileIo::FinishResult::Done:
+            return;
+        case FileIo::FinishResult::CloseFailed:
+            throw EWriteError(SysConst::SWriteError);
+        case FileIo::FinishResult::NameFailed:
+            throw EFCreateError(FmtPath(SysConst::SFCreateError, FFileName));
+    }
+}
 
 std::int32_t TFileStream::Read(void* Buffer, std::int32_t Count) {
     if (Count <= 0) return 0;

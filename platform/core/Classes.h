@@ -33,22 +33,62 @@ inline constexpr std::uint16_t fmOpenRead = 0x0000;
 inline constexpr std::uint16_t fmOpenWrite = 0x0001;
 inline constexpr std::uint16_t fmOpenReadWrite = 0x0002;
 inline constexpr std::uint16_t fmShareDenyNone = 0x0040;  // others may read and write
-inline constexpr std::uint16_t fmCreate = 0xFFFF;         // create or empty; read/write; exclusive
+inline constexpr std::uint16_t fmCreate = 0xFFFF;  // create or replace; read/write; exclusive
 
 enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+
+namespace FileIo {
+struct Folder;
+struct Target;
+}  // namespace FileIo
+
+// A folder that files are created below: the folder the user chose, links
+// in its path followed, held open so that names below it are walked from it.
+class TTargetFolder : public TObject {
+public:
+    // Creates Dir's missing folders as ForceDirectories does (raising
+    // EInOutError when Dir is empty) and opens it. A folder that cannot be
+    // opened is not reported here: every create below it fails.
+    explicit TTargetFolder(const String& Dir);
+    ~TTargetFolder() override;
+    TTargetFolder(const TTargetFolder&) = delete;
+    TTargetFolder& operator=(const TTargetFolder&) = delete;
+
+    // Dir as given, ending in "\" or ":".
+    const String& Path() const { return FPath; }
+
+private:
+    friend class TFileStream;
+    FileIo::Folder* FFolder;
+    String FPath;
+};
 
 class TFileStream : public TObject {
 public:
     // Opens FileName (a program path) with Mode; raises EFOpenError or
-    // EFCreateError naming FileName as given. fmCreate never follows a link
-    // at the name and never blocks: a regular file with one link is emptied
-    // in place, a link, special file or file with further links is replaced
-    // by a new file, a folder fails. It also fails when FileName is the file
-    // that Keep has open, which is then left as it is.
+    // EFCreateError naming FileName as given. Only a regular file is opened,
+    // never waiting on a pipe or device. fmCreate never writes into what
+    // stands at the name: a new name is created; anything else but a folder
+    // (a file, a link, a pipe, a device) is left as it is while a new file is
+    // written beside it, and Finish puts that file in its place, with the
+    // permissions of a file it replaces. A folder fails, and so does a file
+    // the user may not write and the file that Keep has open, which are then
+    // left as they are.
     TFileStream(const String& FileName, std::uint16_t Mode, const TFileStream* Keep = nullptr);
-    ~TFileStream() override;  // closes the file
+    // Creates Name below Folder as fmCreate does; Name's folders are made
+    // when missing and never followed when they are links (the create fails
+    // there). Failures name Folder.Path() + Name.
+    TFileStream(TTargetFolder& Folder, const String& Name, const TFileStream* Keep = nullptr);
+    // Closes the file. A created file that was not finished is given up: one
+    // made in place of another is removed and the other stays as it was.
+    ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
+
+    // Ends a create: closes the file, raising EWriteError when the close
+    // fails, and puts it at its name, raising EFCreateError when that fails.
+    // Either way the stream is closed afterwards.
+    void Finish();
 
     // Asks for Count bytes; answers how many arrived (0 at the end). Never raises.
     std::int32_t Read(void* Buffer, std::int32_t Count);
@@ -70,6 +110,7 @@ public:
     const String& FileName() const { return FFileName; }
 
 private:
+    void Created(FileIo::Target* T);
     struct Impl;
     Impl* FImpl;
     String FFileName;

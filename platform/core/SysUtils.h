@@ -87,8 +87,13 @@ String ExtractFileName(const String& FileName);
 
 // Creates every missing folder of Dir, outermost first. A trailing "\" is
 // dropped first; an empty Dir raises EInOutError (SCannotCreateDir). A folder
-// that cannot be created is not reported.
+// that cannot be created is not reported. Dir is a folder the user named, as
+// FolderToSystemPath takes it; on Linux "/" divides its folders as "\" does.
 void ForceDirectories(const String& Dir);
+
+// The system path of a folder the user named. As ToSystemPath; on Linux a
+// leading "~" alone or before "\" or "/" is also the home folder ($HOME).
+std::string FolderToSystemPath(const String& Dir);
 
 // Windows-1252 <-> UTF-8.
 std::string AnsiToUtf8(const String& S);

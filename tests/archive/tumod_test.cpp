@@ -4,18 +4,24 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -23,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileIo.h"
 #include "indexcases.h"
 #include "messageof.h"
 #include "scratchdir.h"
@@ -362,21 +369,18 @@ TEST_F(Reader, EmptyEntriesAndExistingTargetsAreReplaced) {
     EXPECT_EQ(Get("same.txt"), "first version");
 }
 
-TEST_F(Reader, DataPastTheEndFailsAndKeepsWhatWasCopied) {
+// The entry's data must lie inside the archive before its target is touched.
+TEST_F(Reader, DataPastTheEndFailsBeforeTheTargetIsTouched) {
     Archive A;
     A.Add("big.bin", std::string(200000, 'b')).Add("after.txt", "x");
     A.entries[0].length = 300000;
     U.LoadFromFile(Write(A));
     EXPECT_EQ(MessageOf([&] { U.ExtractFile(0, Program("one\\")); }),
               "Exception \"Stream-Read-Fehler\" extracting file.");
-    const std::string Kept = Get("one\\big.bin");
-    EXPECT_GT(Kept.size(), 0u);
-    EXPECT_LT(Kept.size(), 300000u);
-    EXPECT_EQ(Kept, std::string(Kept.size(), 'b'));
+    EXPECT_FALSE(fs::exists(Disk("one")));
     EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("all")); }),
               "Exception \"Stream-Read-Fehler\" extracting files.");
-    EXPECT_TRUE(fs::exists(Disk("all\\big.bin")));
-    EXPECT_FALSE(fs::exists(Disk("all\\after.txt")));
+    EXPECT_FALSE(fs::exists(Disk("all")));
 }
 
 // ExtractAll stops at the first entry it cannot extract: the earlier ones
@@ -590,7 +594,8 @@ TEST_F(Reader, NulInAStoredFolderIsRefusedBeforeAnyFolderIsMade) {
     A.Add("ok.txt", "1").Add("x\0\\y.txt"s, "2");
     U.LoadFromFile(Write(A));
     EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-              "Exception \"Das Verzeichnis kann nicht erstellt werden\" extracting files.");
+              "Exception \"Datei " + Program("out\\x\0\\y.txt"s) +
+                  " kann nicht erstellt werden\" extracting files.");
     EXPECT_EQ(Get("out\\ok.txt"), "1");
     EXPECT_FALSE(fs::exists(Root / "out" / "x"));
 }
@@ -678,6 +683,7 @@ Node NodeAt(const fs::path& At) {
 
 enum class Planted {
     Regular,
+    ReadOnly,
     SymlinkToFile,
     DanglingSymlink,
     SymlinkToFolder,
@@ -719,6 +725,15 @@ protected:
 #ifndef _WIN32
                 fs::permissions(
                     At, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
+                break;
+            case Planted::ReadOnly:
+                std::ofstream(At) << "old contents";
+#ifdef _WIN32
+                SetFileAttributesA(At.string().c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+                fs::permissions(At, fs::perms::owner_read | fs::perms::group_read);
+                if (geteuid() == 0) return "root may write any file";
 #endif
                 break;
             case Planted::SymlinkToFile:
@@ -785,20 +800,33 @@ protected:
 
 }  // namespace
 
+// Names in Dir, sorted.
+std::vector<std::string> NamesIn(const fs::path& Dir) {
+    std::vector<std::string> Names;
+    for (const auto& E : fs::directory_iterator(Dir)) Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
 // Whatever stands at the target's name, nothing outside the target folder is
-// written, nothing waits, and the entry ends up as a regular file of its own
-// (a folder at the name fails as before).
+// written, nothing waits, and the entry ends up as a new regular file of its
+// own that took the name's place; a folder or a file the user may not write
+// at the name fails and stays as it was. No temporary file is left beside it.
 TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
     const HostileCase& C = GetParam();
     const fs::path At = Root / "out" / "x.txt";
     for (const bool All : {true, false}) {
         SCOPED_TRACE(All ? "ExtractAll" : "ExtractFile");
+#ifdef _WIN32
+        if (fs::exists(At)) SetFileAttributesA(At.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
         fs::remove_all(At);
         const std::string Why = Plant(C.What);
         if (!Why.empty()) GTEST_SKIP() << Why;
         const Node Before = NodeAt(At);
         ASSERT_TRUE(Before.Exists);
         const umodtest::TreeSnapshot Outside = SnapshotOf(Root, Root / "out");
+        const umodtest::TreeSnapshot Inside = SnapshotOf(Root / "out");
         std::string Message;
         {
             [[maybe_unused]] Watchdog W;
@@ -806,31 +834,34 @@ TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
                 [&] { All ? U.ExtractAll(Program("out")) : U.ExtractFile(0, Program("out\\")); });
         }
         EXPECT_EQ(SnapshotOf(Root, Root / "out"), Outside);
+        EXPECT_EQ(NamesIn(Root / "out"), std::vector<std::string>{"x.txt"});
         const Node After = NodeAt(At);
         ASSERT_TRUE(After.Exists);
-        if (C.What == Planted::Folder) {
+        if (C.What == Planted::Folder || C.What == Planted::ReadOnly) {
             EXPECT_EQ(Message, "Exception \"Datei " + Program("out\\x.txt") +
                                    " kann nicht erstellt werden\" extracting " +
                                    (All ? "files." : "file."));
-            EXPECT_TRUE(After.Folder);
+            EXPECT_EQ(SnapshotOf(Root / "out"), Inside);
             continue;
         }
         EXPECT_EQ(Message, "(no exception)");
         ASSERT_TRUE(After.Regular);  // never read a pipe left in place
         EXPECT_EQ(After.Links, 1u);
         EXPECT_EQ(Get("out\\x.txt"), "new data");
-        // A regular file of its own is emptied in place and keeps its mode.
-        if (C.What == Planted::Regular) {
-            EXPECT_EQ(After.Id, Before.Id);
+        // Even a regular file of its own is replaced, never written into; its
+        // permissions carry over.
+        EXPECT_NE(After.Id, Before.Id);
 #ifndef _WIN32
+        if (C.What == Planted::Regular) {
             EXPECT_EQ(After.Mode, 0640u);
-#endif
         }
+#endif
     }
 }
 
 const HostileCase HostileCases[] = {
     {"RegularFile", Planted::Regular},
+    {"ReadOnlyFile", Planted::ReadOnly},
     {"SymlinkToAFileOutside", Planted::SymlinkToFile},
     {"DanglingSymlink", Planted::DanglingSymlink},
     {"SymlinkToAFolderOutside", Planted::SymlinkToFolder},
@@ -937,3 +968,256 @@ TEST_F(Reader, TheArchiveUnderAnotherNameIsNeverATarget) {
     close(Fd);
 #endif
 }
+
+// ------------------------------------------- replacing what stands at a name
+
+namespace {
+
+// What makes an entry fail once its target exists: the failure's inner
+// message, how the archive is made for it, and what arms the failure once the
+// archive is written (answering what disarms it).
+struct Failing {
+    const char* Name;
+    std::string Inner;
+    void (*Shape)(Archive&);
+    std::function<void()> (*Arm)();
+};
+
+// Lets writes to files of this process stop at Limit bytes.
+#ifndef _WIN32
+std::function<void()> LimitFileSize(rlim_t Limit) {
+    rlimit Old{};
+    getrlimit(RLIMIT_FSIZE, &Old);
+    const auto OldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit New = Old;
+    New.rlim_cur = Limit;
+    setrlimit(RLIMIT_FSIZE, &New);
+    return [Old, OldHandler] {
+        setrlimit(RLIMIT_FSIZE, &Old);
+        signal(SIGXFSZ, OldHandler);
+    };
+}
+#endif
+
+}  // namespace
+
+// An entry that fails over an existing file leaves that file whole and
+// nothing beside it: not the data past the archive's end, not a write the
+// disk refuses, not a close that reports a failure.
+TEST_F(Reader, AFailingEntryLeavesTheExistingFileWhole) {
+    const auto Nothing = [] { return std::function<void()>([] {}); };
+    const Failing Cases[] = {
+        {"data past the end", "Stream-Read-Fehler", [](Archive& A) { A.entries[0].length = 1000; },
+         Nothing},
+#ifndef _WIN32
+        {"write refused", "Stream-Write-Fehler",
+         [](Archive& A) { A.entries[0].data = B(std::string(100000, 'n')); },
+         [] { return LimitFileSize(50000); }},
+#endif
+        {"close fails", "Stream-Write-Fehler", [](Archive&) {},
+         [] {
+             FileIo::Hooks.FailClose = true;
+             return std::function<void()>([] { FileIo::Hooks.FailClose = false; });
+         }},
+    };
+    fs::create_directories(Root / "out");
+    for (const Failing& C : Cases) {
+        Archive A;
+        A.Add("x.txt", "new data");
+        C.Shape(A);
+        U.LoadFromFile(Write(A));
+        const auto Disarm = C.Arm();
+        for (const bool All : {true, false}) {
+            Put("out\\x.txt", "old contents");
+            const std::string Message = MessageOf(
+                [&] { All ? U.ExtractAll(Program("out")) : U.ExtractFile(0, Program("out\\")); });
+            EXPECT_EQ(Message,
+                      "Exception \"" + C.Inner + "\" extracting " + (All ? "files." : "file."))
+                << C.Name;
+            EXPECT_EQ(Get("out\\x.txt"), "old contents") << C.Name;
+            EXPECT_EQ(NamesIn(Root / "out"), std::vector<std::string>{"x.txt"}) << C.Name;
+        }
+        Disarm();
+    }
+}
+
+#ifndef _WIN32
+// A program that has the old file mapped keeps reading the old bytes, also
+// past the new file's end: the old file is never cut short.
+TEST_F(Reader, AMappedOldFileCanStillBeReadWhole) {
+    Archive A;
+    A.Add("x.txt", "short");
+    U.LoadFromFile(Write(A));
+    fs::create_directories(Root / "out");
+    const std::string Old(3 * 4096, 'o');
+    Put("out\\x.txt", Old);
+    const int Fd = open((Root / "out" / "x.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(Fd, 0);
+    void* Map = mmap(nullptr, Old.size(), PROT_READ, MAP_SHARED, Fd, 0);
+    close(Fd);
+    ASSERT_NE(Map, MAP_FAILED);
+    U.ExtractAll(Program("out"));
+    // A SIGBUS here ends the test program.
+    EXPECT_EQ(std::string(static_cast<const char*>(Map), Old.size()), Old);
+    munmap(Map, Old.size());
+    EXPECT_EQ(Get("out\\x.txt"), "short");
+}
+#endif
+
+// ---------------------------------------- links below the target folder
+
+namespace {
+
+// Makes a link at Link (inside Root) to Target, a folder; answers why it
+// cannot, or "".
+std::string PlantFolderLink(const fs::path& Target, const fs::path& Link) {
+#ifdef _WIN32
+    if (!CreateSymbolicLinkA(Link.string().c_str(), Target.string().c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY) ||
+        GetFileAttributesA(Link.string().c_str()) == INVALID_FILE_ATTRIBUTES)
+        return "no symbolic link here: error " + std::to_string(GetLastError());
+#else
+    fs::create_directory_symlink(Target, Link);
+#endif
+    return "";
+}
+
+}  // namespace
+
+// A link among the stored folders is never followed, whether it names a
+// folder outside or nothing: the entry fails with the create message and
+// nothing outside changes. The target folder itself and the folders above
+// it are the user's, and links there are followed.
+TEST_F(Reader, LinksBelowTheTargetFolderAreNeverFollowed) {
+    struct Case {
+        const char* Name;
+        std::string Stored;
+        const char* LinkAt;  // below out
+        const char* LinkTo;  // below sentinel
+    };
+    const Case Cases[] = {
+        {"link to a folder outside", "sub\\x.txt", "sub", "dir"},
+        {"deeper", "a\\sub\\x.txt", "a\\sub", "dir"},
+        {"link to nothing", "sub\\x.txt", "sub", "made"},
+        {"in front of a slash", "sub/x.txt", "sub", "dir"},
+    };
+    for (const Case& C : Cases) {
+        fs::remove_all(Root / "out");
+        fs::remove_all(Root / "sentinel");
+        fs::create_directories(Root / "sentinel" / "dir");
+        const fs::path Link = Disk(String("out\\") + C.LinkAt);
+        fs::create_directories(Link.parent_path());
+        const std::string Why = PlantFolderLink(Root / "sentinel" / C.LinkTo, Link);
+        if (!Why.empty()) GTEST_SKIP() << Why;
+        Archive A;
+        A.Add(C.Stored, "data");
+        U.LoadFromFile(Write(A));
+        const umodtest::TreeSnapshot Outside = SnapshotOf(Root, Root / "out");
+        const String Target = Program("out\\" + C.Stored);
+        EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
+                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting files.")
+            << C.Name;
+        // The part of the target that is the stored name is the archive's.
+        EXPECT_EQ(MessageOf([&] { U.ExtractFile(0, Target); }),
+                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting file.")
+            << C.Name;
+        EXPECT_EQ(SnapshotOf(Root, Root / "out"), Outside) << C.Name;
+        EXPECT_FALSE(fs::exists(Root / "sentinel" / "made")) << C.Name;
+    }
+    // Links the user made: the target folder and a folder above it.
+    fs::create_directories(Root / "real" / "deep");
+    if (!PlantFolderLink(Root / "real", Root / "above").empty()) return;
+    PlantFolderLink(Root / "real" / "deep", Root / "dest");
+    Archive A;
+    A.Add("sub\\x.txt", "data");
+    U.LoadFromFile(Write(A));
+    U.ExtractAll(Program("dest"));
+    U.ExtractFile(0, Program("above\\deep\\other\\y.txt"));
+    EXPECT_EQ(Get("real\\deep\\sub\\x.txt"), "data");
+    EXPECT_EQ(Get("real\\deep\\other\\y.txt"), "data");
+}
+
+#ifndef _WIN32
+// A folder the reader walked cannot be swapped for a link between the walk
+// and the create: the file is created in the folder the walk reached, and the
+// next entry's walk refuses the link.
+TEST_F(Reader, AFolderSwappedForALinkDuringTheRunIsNotFollowed) {
+    fs::create_directories(Root / "sentinel" / "dir");
+    Archive A;
+    A.Add("sub\\a.txt", "first").Add("sub\\b.txt", "second");
+    U.LoadFromFile(Write(A));
+    static fs::path Swap;
+    Swap = Root;
+    FileIo::Hooks.AfterWalk = [] {
+        FileIo::Hooks.AfterWalk = nullptr;
+        fs::rename(Swap / "out" / "sub", Swap / "out" / "moved");
+        fs::create_directory_symlink(Swap / "sentinel" / "dir", Swap / "out" / "sub");
+    };
+    const umodtest::TreeSnapshot Outside = SnapshotOf(Root, Root / "out");
+    const std::string Message = MessageOf([&] { U.ExtractAll(Program("out")); });
+    FileIo::Hooks.AfterWalk = nullptr;
+    EXPECT_EQ(Message, "Exception \"Datei " + Program("out\\sub\\b.txt") +
+                           " kann nicht erstellt werden\" extracting files.");
+    EXPECT_EQ(SnapshotOf(Root, Root / "out"), Outside);
+    EXPECT_EQ(Get("out\\moved\\a.txt"), "first");
+}
+
+// An archive that is a pipe, a device or a folder is refused at once with
+// the open message; nothing waits for a writer.
+TEST_F(Reader, AnArchiveThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo((Root / "pipe.umod").c_str(), 0666), 0);
+    fs::create_directories(Root / "folder.umod");
+    for (const String& Path : {Program("pipe.umod"), String("/dev/zero"), Program("folder.umod")}) {
+        [[maybe_unused]] Watchdog W;
+        EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Path); }), "Datei " + Path +
+                                                                " kann nicht ge\xF6"
+                                                                "ffnet werden");
+    }
+    // Loaded, then the archive's name is taken by a pipe.
+    const String Path = Write(umodtest::WorkedExample(), "later.umod");
+    U.LoadFromFile(Path);
+    fs::remove(Root / "later.umod");
+    ASSERT_EQ(mkfifo((Root / "later.umod").c_str(), 0666), 0);
+    [[maybe_unused]] Watchdog W;
+    EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }), "Datei " + Path +
+                                                                    " kann nicht ge\xF6"
+                                                                    "ffnet werden");
+}
+
+// The target folder as a Linux user types it: "/" between its folders, any
+// number of them missing, and "~" for the home folder.
+TEST_F(Reader, TargetFoldersTypedTheLinuxWay) {
+    const std::string Base = FromSystemPath(Root.string());
+    const std::string Linux = Root.string();
+    struct Case {
+        const char* Name;
+        String Folder;
+    };
+    const Case Cases[] = {
+        {"slashes, two levels missing", Linux + "/new1/new2"},
+        {"slashes, trailing", Linux + "/new1/new2/"},
+        {"mixed", Base + "\\new1/new2"},
+        {"home", "~/new1/new2"},
+        {"home, backslash", "~\\new1\\new2"},
+    };
+    const char* const OldHome = std::getenv("HOME");
+    const std::string SavedHome = OldHome ? OldHome : "";
+    setenv("HOME", Root.c_str(), 1);
+    U.LoadFromFile(Write(umodtest::WorkedExample()));
+    for (const Case& C : Cases) {
+        fs::remove_all(Root / "new1");
+        U.ExtractAll(C.Folder);
+        EXPECT_EQ(Get("new1\\new2\\Readme.txt"), "Hello") << C.Name;
+        EXPECT_EQ(Get("new1\\new2\\System\\Foo.ini"), "a=1") << C.Name;
+        fs::remove_all(Root / "new1");
+        String Folder = C.Folder;
+        if (Folder.back() == '/') Folder.pop_back();
+        U.ExtractFile(1, Folder + "\\System\\Foo.ini");
+        EXPECT_EQ(Get("new1\\new2\\System\\Foo.ini"), "a=1") << C.Name;
+    }
+    if (OldHome)
+        setenv("HOME", SavedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+#endif

@@ -98,6 +98,36 @@ TEST_F(TempDir, ForceDirectoriesFollowsFolderLinksAndStaysBelowItsPath) {
     EXPECT_TRUE(IsDir(Root / "in" / Top / "x"));
     EXPECT_FALSE(fs::exists(fs::path("/") / Top));
 }
+
+// A folder typed the Linux way: "/" divides it as "\\" does, and a leading
+// "~" is the home folder.
+TEST_F(TempDir, ForceDirectoriesTakesLinuxFolders) {
+    const char* const OldHome = std::getenv("HOME");
+    const std::string SavedHome = OldHome ? OldHome : "";
+    setenv("HOME", (Root / "home").c_str(), 1);
+    fs::create_directories(Root / "home");
+    struct Case {
+        String Dir;
+        fs::path Made;
+    };
+    const Case Cases[] = {
+        {Root.string() + "/a/b/c", Root / "a" / "b" / "c"},
+        {Root.string() + "/d\\e/f/", Root / "d" / "e" / "f"},
+        {"~/g/h", Root / "home" / "g" / "h"},
+        {"~\\i", Root / "home" / "i"},
+        {Program("~x\\y"), Root / "~x" / "y"},
+    };
+    for (const Case& C : Cases) {
+        ForceDirectories(C.Dir);
+        EXPECT_TRUE(IsDir(C.Made)) << C.Dir;
+    }
+    EXPECT_EQ(FolderToSystemPath("~"), (Root / "home").string());
+    EXPECT_EQ(FolderToSystemPath("a\\~\\b"), "a/~/b");
+    if (OldHome)
+        setenv("HOME", SavedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
 #else
 // Doubled separators and a piece that begins with "/" stay inside the folder
 // before them; a piece that names a device or that Win32 would rewrite ends

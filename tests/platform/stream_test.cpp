@@ -1,5 +1,11 @@
 // TFileStream: open modes, sharing, positioning, reads, size and copy.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,27 +49,50 @@ TEST_F(Stream, OpenFailuresNameThePathAsGiven) {
               "Datei " + Program("") +
                   " kann nicht ge\xF6"
                   "ffnet werden");
+#ifndef _WIN32
+    // Nothing but a regular file is opened, and nothing waits for a writer.
+    ASSERT_EQ(mkfifo(ToSystemPath(Program("pipe")).c_str(), 0666), 0);
+    for (const String& Path : {Program("pipe"), String("/dev/null")})
+        EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream S(Path, ReadShared); }),
+                  "Datei " + Path +
+                      " kann nicht ge\xF6"
+                      "ffnet werden");
+#endif
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream S(Missing, fmCreate); }),
               "Datei " + Missing + " kann nicht erstellt werden");
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream S(Program(""), fmCreate); }),
               "Datei " + Program("") + " kann nicht erstellt werden");
 }
 
-TEST_F(Stream, CreateEmptiesAnExistingFileAndAllowsReadAndWrite) {
+// A create over an existing file writes a new file beside it: the name
+// shows the old bytes until Finish, and a stream given up unfinished leaves
+// them and nothing else.
+TEST_F(Stream, CreateReplacesAnExistingFileWhenFinished) {
     Put("t.bin", "old contents");
-    TFileStream S(Program("t.bin"), fmCreate);
-    EXPECT_EQ(S.Size(), 0);
-    EXPECT_EQ(S.Write("abcdef", 6), 6);
-    S.Seek(2, soBeginning);
-    char Buf[8] = {};
-    EXPECT_EQ(S.Read(Buf, 8), 4);
-    EXPECT_EQ(std::string(Buf, 4), "cdef");
-    // A write after a read shows up in the next read.
-    S.Seek(2, soBeginning);
-    EXPECT_EQ(S.Write("XY", 2), 2);
-    S.Seek(0, soBeginning);
-    EXPECT_EQ(S.Read(Buf, 8), 6);
-    EXPECT_EQ(std::string(Buf, 6), "abXYef");
+    {
+        TFileStream S(Program("t.bin"), fmCreate);
+        EXPECT_EQ(S.Size(), 0);
+        EXPECT_EQ(S.Write("abcdef", 6), 6);
+        S.Seek(2, soBeginning);
+        char Buf[8] = {};
+        EXPECT_EQ(S.Read(Buf, 8), 4);
+        EXPECT_EQ(std::string(Buf, 4), "cdef");
+        // A write after a read shows up in the next read.
+        S.Seek(2, soBeginning);
+        EXPECT_EQ(S.Write("XY", 2), 2);
+        S.Seek(0, soBeginning);
+        EXPECT_EQ(S.Read(Buf, 8), 6);
+        EXPECT_EQ(std::string(Buf, 6), "abXYef");
+        EXPECT_EQ(Get("t.bin"), "old contents");
+        S.Finish();
+    }
+    EXPECT_EQ(Get("t.bin"), "abXYef");
+    {
+        TFileStream S(Program("t.bin"), fmCreate);
+        EXPECT_EQ(S.Write("given up", 8), 8);
+    }
+    EXPECT_EQ(Get("t.bin"), "abXYef");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 1);
 }
 
 TEST_F(Stream, AFileOpenForReadingCannotBeCreatedMeanwhile) {
@@ -178,11 +207,21 @@ TEST_F(Stream, CopyFromRaisesWhenTheTargetTakesFewer) {
     // A file opened for reading takes no bytes.
     Put("dst", "kept");
     TFileStream Full(Program("dst"), fmOpenRead);
-#else
-    // Opened for writing: a create would put a new file in the device's place.
-    TFileStream Full("/dev/full", fmOpenWrite);
-#endif
     EXPECT_EQ(MessageOf<EWriteError>([&] { Full.CopyFrom(Src, 10); }), "Stream-Write-Fehler");
+#else
+    // Files of this process may grow to 4 bytes only.
+    TFileStream Full(Program("dst"), fmCreate);
+    rlimit Old{};
+    getrlimit(RLIMIT_FSIZE, &Old);
+    const auto OldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit Small = Old;
+    Small.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &Small);
+    const std::string Message = MessageOf<EWriteError>([&] { Full.CopyFrom(Src, 10); });
+    setrlimit(RLIMIT_FSIZE, &Old);
+    signal(SIGXFSZ, OldHandler);
+    EXPECT_EQ(Message, "Stream-Write-Fehler");
+#endif
 }
 
 #ifdef _WIN32

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,52 +96,50 @@ std::size_t Utf8SequenceLength(const unsigned char* P, std::size_t Left) {
 
 }  // namespace
 
+std::string FolderToSystemPath(const String& Dir) {
+    std::string Path = ToSystemPath(Dir);
+    const char* Home = std::getenv("HOME");
+    if (Home && *Home && !Path.empty() && Path[0] == '~' && (Path.size() == 1 || Path[1] == '/'))
+        Path.replace(0, 1, Home);
+    return Path;
+}
+
 void ForceDirectories(const String& Dir) {
     // A name cut short at a NUL byte would make a folder nobody asked for.
     if (Dir.empty() || Dir.find('\0') != String::npos)
         throw EInOutError(SysConst::SCannotCreateDir);
-    String Folders = Dir;
-    if (Folders.back() == '\\') Folders.pop_back();
+    const std::string Folders = FolderToSystemPath(Dir);
     struct stat St;
-    if (Folders.empty() || (stat(ToSystemPath(Folders).c_str(), &St) == 0 && S_ISDIR(St.st_mode)))
-        return;
-    // The folders are the pieces between "\", made outermost first. Each is
-    // looked up, or made, inside the one before it through that folder's
-    // descriptor, so the work grows with the depth and not with its square:
-    // the existing folders are walked down to the deepest, and below it every
-    // piece is made. A "/" inside a piece divides nothing here: no folder is
-    // made for the part in front of it, so such a piece is made only where that
-    // folder exists already. Links to folders are followed. Failures are left
-    // to the file create that follows: past a folder that cannot be made
-    // nothing further can be made.
+    if (stat(Folders.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) return;
+    // The folders are the pieces between "/" (either separator of the
+    // program path), made outermost first. Each is looked up, or made, inside
+    // the one before it through that folder's descriptor, so the work grows
+    // with the depth and not with its square: the existing folders are walked
+    // down to the deepest, and below it every piece is made. Doubled
+    // separators divide nothing. Links to folders are followed: the path is
+    // the user's. Failures are left to the file create that follows: past a
+    // folder that cannot be made nothing further can be made.
     int Parent = AT_FDCWD;
-    std::size_t Start = 0;
-    if (Folders[0] == '\\') {
+    if (Folders[0] == '/') {
         Parent = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (Parent < 0) return;
-        Start = 1;
     }
     bool Making = false;
-    for (;;) {
-        const std::size_t End = std::min(Folders.find('\\', Start), Folders.size());
-        std::string Piece = ToSystemPath(Folders.substr(Start, End - Start));
-        // Only the first piece may name a folder from the root; later ones,
-        // like doubled separators, stay inside the folder before them.
-        if (Start > 0) Piece.erase(0, Piece.find_first_not_of('/'));
-        if (!Piece.empty()) {
-            int Child =
-                Making ? -1 : openat(Parent, Piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (Child < 0 && (Making || errno == ENOENT)) {
-                Making = true;
-                if (mkdirat(Parent, Piece.c_str(), 0777) == 0 || errno == EEXIST)
-                    Child = openat(Parent, Piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            }
-            if (Parent != AT_FDCWD) close(Parent);
-            Parent = Child;
-            if (Parent < 0) return;
-        }
-        if (End == Folders.size()) break;
+    std::size_t Start = 0;
+    while (Start < Folders.size()) {
+        const std::size_t End = std::min(Folders.find('/', Start), Folders.size());
+        const std::string Piece = Folders.substr(Start, End - Start);
         Start = End + 1;
+        if (Piece.empty()) continue;
+        int Child = Making ? -1 : openat(Parent, Piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (Child < 0 && (Making || errno == ENOENT)) {
+            Making = true;
+            if (mkdirat(Parent, Piece.c_str(), 0777) == 0 || errno == EEXIST)
+                Child = openat(Parent, Piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (Parent != AT_FDCWD) close(Parent);
+        Parent = Child;
+        if (Parent < 0) return;
     }
     if (Parent != AT_FDCWD) close(Parent);
 }

@@ -140,6 +140,8 @@ String Utf8ToAnsi(const std::string& S) { return FromWide(Windows1252, ToWide(CP
 
 std::string ToSystemPath(const String& Path) { return Path; }
 
+std::string FolderToSystemPath(const String& Dir) { return Dir; }
+
 String FromSystemPath(const std::string& Path) {
     String Result = Path;
     for (char& C : Result)
