@@ -112,7 +112,7 @@ for c in $CASES; do
        measure "c: $FILES_C files 0-16 B, disk" "$WORK/c" x "$WORK" ;;
     d) payload c "$FILES_C" 20 0 16
        measure "d: list $FILES_C entries" "$WORK/c" t "$SHM"
-       echo "(d) xtrova's directory array: $FILES_C x 272 bytes = $(awk -v n="$FILES_C" 'BEGIN {printf "%.1f", n*272/1048576}') MiB; goal: peak at most that + 8 MiB" ;;
+       echo "(d) xtrova's directory: $FILES_C records of 20 bytes = $(awk -v n="$FILES_C" 'BEGIN {printf "%.1f", n*20/1048576}') MiB, and the names; goal: peak at most twice the archive's directory + 8 MiB" ;;
     *) echo "unknown case $c" >&2; exit 1 ;;
   esac
 done

@@ -517,10 +517,12 @@ bool OpenTarget(Extraction& x, Output& out) {
                 return false;
             }
             const bool file = S_ISREG(st.st_mode);
-            if (S_ISDIR(st.st_mode))
+            if (S_ISDIR(st.st_mode)) {
                 errno = EISDIR;
-            else if (!file || Writable(x, st))
-                if (CreateTemporary(x, out, file ? st.st_mode & 0777 : 0666 & ~x.mask)) return true;
+            } else if (!file || Writable(x, st)) {
+                const mode_t mode = file ? st.st_mode & 0777 : 0666 & ~x.mask;
+                if (CreateTemporary(x, out, mode)) return true;
+            }
         }
     }
     std::fprintf(stderr, "Failed to open target file '%s/%s'\n", x.targetDir, x.shownBase);
