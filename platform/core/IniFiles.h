@@ -9,8 +9,9 @@
 // $XDG_CONFIG_HOME/<program name>/<file name> (~/.config when the variable
 // is unset), and that copy, once it exists, is the one read. Its first write
 // starts from the file beside the program, so that file's other lines stay.
-// On Windows the profile functions themselves do the work, on the file as
-// named.
+// On Windows the profile functions do the reading and writing, and the same
+// per-user copy lives in %APPDATA%\<Program>\<file name>; a program installed
+// under Program Files keeps it there even when it may write beside itself.
 #pragma once
 
 #include <cstdint>
