@@ -13,8 +13,9 @@
 // Where the file is kept is decided once, at the object's first read or write.
 // A settings file that is not a regular file (a FIFO, a device) or is larger
 // than any settings file would be is read as missing and is not written.
-// On Windows the profile functions themselves do the work, on the file as
-// named.
+// On Windows the profile functions do the reading and writing, and the same
+// per-user copy lives in %APPDATA%\<Program>\<file name>; a program installed
+// under Program Files keeps it there even when it may write beside itself.
 #pragma once
 
 #include <cstdint>

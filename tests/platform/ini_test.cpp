@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shlobj.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -711,6 +715,176 @@ TEST_F(InstalledProgramTest, NeitherPlaceWritableRaisesNamingTheFileThatFailed) 
         EXPECT_EQ(E.Message(), "In " + Beside + " kann nicht geschrieben werden");
     }
     EXPECT_EQ(FolderEntries(Bin), std::vector<std::string>{"scrynex"});
+}
+#endif
+
+#ifdef _WIN32
+// ---- an installed Windows program: settings kept per user -------------------
+
+// A program scrynex.exe whose settings file is scrynex.ini beside it, as the
+// browser names it, with %APPDATA% in the test's own folder, so the per-user
+// copy is Dir\appdata\Scrynex\scrynex.ini.
+class WindowsInstalledProgramTest : public IniFileTest {
+protected:
+    void SetUp() override {
+        IniFileTest::SetUp();
+        AppData = Dir + "\\appdata";
+        ASSERT_TRUE(fs::create_directory(AppData));
+        SetAppData(AppData);
+        UserCopy = AppData + "\\Scrynex\\scrynex.ini";
+    }
+    void TearDown() override {
+        if (!Installed.empty()) {
+            std::error_code Ec;
+            fs::remove_all(Installed, Ec);
+        }
+        IniFileTest::TearDown();
+    }
+
+    static void SetAppData(const std::string& Folder) {
+        ASSERT_TRUE(SetEnvironmentVariableA("APPDATA", Folder.c_str()));
+    }
+
+    // The program lives in Folder, which is made unless Make is false.
+    void UseFolder(const std::string& Folder, bool Make = true) {
+        Bin = Folder;
+        Program = Bin + "\\scrynex.exe";
+        Beside = Bin + "\\scrynex.ini";
+        if (!Make) return;
+        fs::create_directories(Bin);
+        Put(Program, "");
+    }
+    // The program installed in a new folder below the system's folder for
+    // installed programs (CSIDL_PROGRAM_FILES or CSIDL_PROGRAM_FILESX86),
+    // which the user of the tests may write.
+    void UseProgramFiles(int Csidl) {
+        char Root[MAX_PATH];
+        ASSERT_EQ(SHGetFolderPathA(nullptr, Csidl, nullptr, SHGFP_TYPE_CURRENT, Root), S_OK);
+        Installed = umodtest::MakeTempFolder(std::string(Root) + "\\ini_test_");
+        ASSERT_FALSE(Installed.empty());
+        UseFolder(Installed);
+    }
+    // A folder the user may not write, made by tests/windows/run-unprivileged.sh
+    // below %UMOD_LOCKED_FOLDER%: "empty" holds the program alone, "shipped"
+    // the program and a settings file "[Main]" PosX=1 Lang=German. False
+    // when the tests do not run there.
+    bool UseLockedFolder(const char* Name) {
+        const char* Root = std::getenv("UMOD_LOCKED_FOLDER");
+        if (Root == nullptr || Root[0] == '\0') return false;
+        UseFolder(std::string(Root) + "\\" + Name, false);
+        return true;
+    }
+
+    TIniFile Ini() const { return TIniFile(Beside, Program); }
+    std::vector<std::string> BinEntries() const { return FolderEntries(Bin); }
+
+    std::string AppData, UserCopy, Installed, Bin, Program, Beside;
+};
+
+TEST_F(WindowsInstalledProgramTest, PortableCopyInAWritableFolderKeepsItsFile) {
+    fs::create_directories(AppData + "\\Scrynex");
+    const std::string Stale = "[Main]\r\nPosX=7\r\n";
+    Put(UserCopy, Stale);
+    UseFolder(Dir + "\\portable");
+    TIniFile Settings = Ini();
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), -1);
+    Settings.WriteInteger("Main", "PosX", 1);
+    EXPECT_EQ(Get(Beside), "[Main]\r\nPosX=1\r\n");
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), 1);
+    EXPECT_EQ(Get(UserCopy), Stale);
+}
+
+TEST_F(WindowsInstalledProgramTest, UnderProgramFilesTheFirstWriteStartsFromTheFileBeside) {
+    // Both folders, and although the user may write there (an administrator).
+    for (const int Csidl : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86}) {
+        SCOPED_TRACE(Csidl == CSIDL_PROGRAM_FILES ? "Program Files" : "Program Files (x86)");
+        UseProgramFiles(Csidl);
+        const std::string Shipped = "; shipped\r\n[Main]\r\nPosX=1\r\nLang=German\r\n";
+        Put(Beside, Shipped);
+        TIniFile Settings = Ini();
+        EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), 1);
+
+        Settings.WriteInteger("Main", "PosX", 2);
+        Settings.WriteString("Main", "DestPath", "C:\\Spiele");
+        EXPECT_EQ(Get(UserCopy),
+                  "; shipped\r\n[Main]\r\nPosX=2\r\nLang=German\r\nDestPath=C:\\Spiele\r\n");
+        EXPECT_EQ(Get(Beside), Shipped);
+        EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), 2);
+        EXPECT_EQ(Settings.ReadString("Main", "Lang", ""), "German");
+        EXPECT_EQ(BinEntries(), (std::vector<std::string>{"scrynex.exe", "scrynex.ini"}));
+
+        fs::remove_all(AppData + "\\Scrynex");
+        fs::remove_all(Installed);
+    }
+}
+
+TEST_F(WindowsInstalledProgramTest, UserCopyIsReadFirstAndWrittenAlone) {
+    UseProgramFiles(CSIDL_PROGRAM_FILES);
+    const std::string Shipped = "[Main]\r\nPosX=1\r\nLang=German\r\n";
+    Put(Beside, Shipped);
+    fs::create_directories(AppData + "\\Scrynex");
+    Put(UserCopy, "[Main]\r\nPosX=7\r\n");
+    TIniFile Settings = Ini();
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), 7);
+    EXPECT_EQ(Settings.ReadString("Main", "Lang", "none"), "none");  // the copy alone counts
+
+    Settings.WriteString("Main", "Lang", "English");
+    EXPECT_EQ(Get(UserCopy), "[Main]\r\nPosX=7\r\nLang=English\r\n");
+    EXPECT_EQ(Get(Beside), Shipped);
+}
+
+TEST_F(WindowsInstalledProgramTest, WithoutAUserFolderAnAdministratorWritesBesideTheProgram) {
+    UseProgramFiles(CSIDL_PROGRAM_FILES);
+    Put(Dir + "\\afile", "");
+    SetAppData(Dir + "\\afile");  // a file: no folder can be made below it
+    Ini().WriteInteger("Main", "PosX", 4);
+    EXPECT_EQ(Get(Beside), "[Main]\r\nPosX=4\r\n");
+    EXPECT_EQ(Ini().ReadInteger("Main", "PosX", -1), 4);
+}
+
+TEST_F(WindowsInstalledProgramTest, NeitherPlaceWritableRaisesNamingTheUserCopy) {
+    // A program folder that takes no file: one that is not there, and (as a
+    // user without the right) one the user may not write.
+    std::vector<std::string> Folders = {Dir + "\\gone"};
+    if (const char* Locked = std::getenv("UMOD_LOCKED_FOLDER"); Locked && Locked[0])
+        Folders.push_back(std::string(Locked) + "\\empty");
+    Put(Dir + "\\afile", "");
+    SetAppData(Dir + "\\afile");
+    for (const std::string& Folder : Folders) {
+        SCOPED_TRACE(Folder);
+        UseFolder(Folder, false);
+        try {
+            Ini().WriteString("Main", "Lang", "German");
+            ADD_FAILURE() << "no exception";
+        } catch (const EIniFileException& E) {
+            EXPECT_EQ(E.Message(),
+                      "In " + Dir + "\\afile\\Scrynex\\scrynex.ini kann nicht geschrieben werden");
+        }
+    }
+    EXPECT_FALSE(fs::exists(Dir + "\\gone"));
+}
+
+TEST_F(WindowsInstalledProgramTest, ProgramFolderThatTakesNoFileKeepsSettingsPerUser) {
+    if (!UseLockedFolder("empty"))
+        GTEST_SKIP() << "needs the read-only folders of tests/windows/run-unprivileged.sh";
+    TIniFile Settings = Ini();
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), -1);
+    Settings.WriteString("Main", "DestPath", "C:\\x");
+    Settings.WriteInteger("Main", "PosX", 3);
+    EXPECT_EQ(Get(UserCopy), "[Main]\r\nDestPath=C:\\x\r\nPosX=3\r\n");
+    EXPECT_EQ(Settings.ReadInteger("Main", "PosX", -1), 3);
+    EXPECT_EQ(BinEntries(), std::vector<std::string>{"scrynex.exe"});
+
+    // The file shipped beside such a program is where the copy starts.
+    ASSERT_TRUE(UseLockedFolder("shipped"));
+    fs::remove_all(AppData + "\\Scrynex");
+    const std::string Shipped = Get(Beside);
+    TIniFile Shipping = Ini();
+    EXPECT_EQ(Shipping.ReadInteger("Main", "PosX", -1), 1);
+    Shipping.WriteInteger("Main", "PosX", 2);
+    EXPECT_EQ(Get(UserCopy), "[Main]\r\nPosX=2\r\nLang=German\r\n");
+    EXPECT_EQ(Get(Beside), Shipped);
+    EXPECT_EQ(Shipping.ReadString("Main", "Lang", ""), "German");
 }
 #endif
 

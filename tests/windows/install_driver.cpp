@@ -1,0 +1,105 @@
+// Opens an archive in the installed Scrynex the way a user does, through
+// the system's open action for .umod files, and closes the program again.
+// Run under Wine in an X server by install-check.sh.
+//
+//   install_driver ARCHIVE
+//
+// ARCHIVE is written (the 81-byte example archive) and opened with
+// ShellExecuteEx and no program named, so the .umod association picks the
+// program. The program's window must show the caption
+// "Scrynex - [<archive file name>]"; it is closed as the user would, and
+// must end with exit status 0. The last line is "PASS" or "FAIL: ...".
+#include <windows.h>
+// after <windows.h>, which it needs
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "umodwriter.h"
+
+namespace {
+
+HANDLE GProgram = nullptr;
+
+[[noreturn]] void Fail(const std::string& What) {
+    if (GProgram) TerminateProcess(GProgram, 99);
+    std::printf("FAIL: %s\n", What.c_str());
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+void Check(bool Ok, const std::string& What) {
+    if (!Ok) Fail(What);
+    std::printf("ok: %s\n", What.c_str());
+    std::fflush(stdout);
+}
+
+std::string WindowText(HWND Wnd) {
+    char Buf[512] = {};
+    DWORD_PTR Len = 0;
+    SendMessageTimeoutA(Wnd, WM_GETTEXT, sizeof Buf, reinterpret_cast<LPARAM>(Buf),
+                        SMTO_ABORTIFHUNG, 5000, &Len);
+    return Buf;
+}
+
+// The first visible top-level window of process Pid, or null.
+HWND ProcessWindow(DWORD Pid) {
+    struct Search {
+        DWORD Pid;
+        HWND Found;
+    } S{Pid, nullptr};
+    EnumWindows(
+        [](HWND Wnd, LPARAM Param) -> BOOL {
+            auto* S = reinterpret_cast<Search*>(Param);
+            DWORD Owner = 0;
+            GetWindowThreadProcessId(Wnd, &Owner);
+            if (Owner != S->Pid || !IsWindowVisible(Wnd) || GetWindow(Wnd, GW_OWNER)) return TRUE;
+            S->Found = Wnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&S));
+    return S.Found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::printf("FAIL: usage: install_driver ARCHIVE\n");
+        return 1;
+    }
+    const std::string Archive = argv[1];
+    umodtest::WriteFile(Archive, umodtest::WorkedExample().Build());
+
+    SHELLEXECUTEINFOA Info = {};
+    Info.cbSize = sizeof Info;
+    Info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    Info.lpVerb = "open";
+    Info.lpFile = Archive.c_str();
+    Info.nShow = SW_SHOWNORMAL;
+    Check(ShellExecuteExA(&Info) && Info.hProcess != nullptr,
+          "the system's open action starts a program for " + Archive);
+    GProgram = Info.hProcess;
+    const DWORD Pid = GetProcessId(GProgram);
+
+    const std::string Name = Archive.substr(Archive.find_last_of("\\/") + 1);
+    const std::string Expected = "Scrynex - [" + Name + "]";
+    std::string Caption;
+    for (int Waited = 0; Waited < 30000 && Caption != Expected; Waited += 100) {
+        Sleep(100);
+        if (const HWND Wnd = ProcessWindow(Pid)) Caption = WindowText(Wnd);
+    }
+    Check(Caption == Expected,
+          "the window's caption is \"" + Expected + "\" (is \"" + Caption + "\")");
+
+    PostMessageA(ProcessWindow(Pid), WM_CLOSE, 0, 0);
+    Check(WaitForSingleObject(GProgram, 30000) == WAIT_OBJECT_0, "the program ends when closed");
+    DWORD Status = 1;
+    GetExitCodeProcess(GProgram, &Status);
+    Check(Status == 0, "it ends with exit status 0");
+    CloseHandle(GProgram);
+    std::printf("PASS\n");
+    return 0;
+}
