@@ -21,9 +21,15 @@ const char* const SListIndexError =
 }  // namespace SysConst
 
 String FmtPath(const char* Format, const String& Arg) {
+    String Shown = Arg;
+#ifndef _WIN32
+    // A program path shows "/" between folders, as the system writes it.
+    for (char& C : Shown)
+        if (C == '\\') C = '/';
+#endif
     String Result(Format);
     const auto At = Result.find("%s");
-    if (At != String::npos) Result.replace(At, 2, Arg);
+    if (At != String::npos) Result.replace(At, 2, Shown);
     return Result;
 }
 

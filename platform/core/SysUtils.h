@@ -74,7 +74,9 @@ extern const char* const SIniFileWriteError;  // with one %s: the file name
 extern const char* const SListIndexError;     // with one %d: the index
 }  // namespace SysConst
 
-// Formats a message with exactly one %s replaced by arg.
+// Formats a message with exactly one %s replaced by the program path Arg, in
+// the form the system shows paths in: on Linux with "/" between folders, on
+// Windows as it is.
 String FmtPath(const char* Format, const String& Arg);
 // Formats a message with exactly one %d replaced by Value in decimal.
 String FmtInt(const char* Format, std::int64_t Value);

@@ -90,6 +90,15 @@ std::string AsWritten(const std::string& Text) {
 #endif
 }
 
+// A path as the messages show it: with "/" between folders on Linux.
+std::string Shown(std::string Path) {
+#ifndef _WIN32
+    for (char& C : Path)
+        if (C == '\\') C = '/';
+#endif
+    return Path;
+}
+
 // ---- reading ---------------------------------------------------------------
 
 TEST_F(IniFileTest, ReadsNamesValuesQuotesCommentsAndDuplicates) {
@@ -420,13 +429,13 @@ TEST_F(IniFileTest, UnwritableFileRaisesNamingTheFile) {
     }
     EXPECT_FALSE(fs::exists(Dir + "/missing"));
 
-    // The name in the message is the one given, not the Linux path.
+    // The name in the message is the one given, in the system's form.
     const std::string Given = Dir + "\\missing\\scrynex.ini";
     try {
         TIniFile(Given).WriteInteger("Main", "PosX", 1);
         ADD_FAILURE() << "no exception";
     } catch (const EIniFileException& E) {
-        EXPECT_EQ(E.Message(), "In " + Given + " kann nicht geschrieben werden");
+        EXPECT_EQ(E.Message(), "In " + Shown(Given) + " kann nicht geschrieben werden");
     }
 }
 
@@ -593,7 +602,7 @@ TEST_F(InstalledProgramTest, NeitherPlaceWritableRaisesNamingTheFileThatFailed) 
         Ini().WriteString("Main", "Lang", "German");
         ADD_FAILURE() << "no exception";
     } catch (const EIniFileException& E) {
-        EXPECT_EQ(E.Message(), "In " + FromSystemPath(UserCopy) + " kann nicht geschrieben werden");
+        EXPECT_EQ(E.Message(), "In " + UserCopy + " kann nicht geschrieben werden");
     }
     EXPECT_TRUE(FolderEntries(Dir + "/config").empty());
 
@@ -604,7 +613,7 @@ TEST_F(InstalledProgramTest, NeitherPlaceWritableRaisesNamingTheFileThatFailed) 
         Ini().WriteString("Main", "Lang", "German");
         ADD_FAILURE() << "no exception";
     } catch (const EIniFileException& E) {
-        EXPECT_EQ(E.Message(), "In " + FromSystemPath(Beside) + " kann nicht geschrieben werden");
+        EXPECT_EQ(E.Message(), "In " + Beside + " kann nicht geschrieben werden");
     }
     EXPECT_EQ(FolderEntries(Bin), std::vector<std::string>{"scrynex"});
 }

@@ -47,9 +47,24 @@ TEST(PathSplit, FolderPartKeepsTheLastBackslashOrColon) {
     }
 }
 
-TEST(FmtPath, ReplacesTheOnePlaceholderWithTheTextAsIs) {
+// The path is shown as the system writes paths: "/" between folders on
+// Linux, "\\" on Windows; nothing else of it changes.
+TEST(FmtPath, ReplacesTheOnePlaceholderWithThePathInTheSystemsForm) {
+#ifdef _WIN32
     EXPECT_EQ(FmtPath(SysConst::SFCreateError, "C:\\100%s\\x"),
               "Datei C:\\100%s\\x kann nicht erstellt werden");
+    EXPECT_EQ(FmtPath(SysConst::SFOpenError, "C:\\tmp/dest\\Readme.txt"),
+              "Datei C:\\tmp/dest\\Readme.txt kann nicht ge\xF6"
+              "ffnet werden");
+#else
+    EXPECT_EQ(FmtPath(SysConst::SFCreateError, "\\tmp\\100%s\\x"),
+              "Datei /tmp/100%s/x kann nicht erstellt werden");
+    EXPECT_EQ(FmtPath(SysConst::SFOpenError, "/tmp/dest\\Readme.txt"),
+              "Datei /tmp/dest/Readme.txt kann nicht ge\xF6"
+              "ffnet werden");
+    EXPECT_EQ(FmtPath(SysConst::SIniFileWriteError, "\\home\\me\\.config\\scrynex\\scrynex.ini"),
+              "In /home/me/.config/scrynex/scrynex.ini kann nicht geschrieben werden");
+#endif
 }
 
 TEST_F(TempDir, ForceDirectoriesMakesEveryMissingFolderOfABackslashPath) {
