@@ -3,17 +3,23 @@
 // regard to case, writes reach the file at once and leave every other line
 // as it was, byte for byte. Free of Qt.
 //
-// On Linux, a settings file in the program's own folder that the user may not
-// write there (an installed program) is kept per user instead, as Windows
-// does for such programs: reads and writes go to
+// On Linux, a settings file in the program's own folder is kept per user
+// instead when the program is installed (its folder lies below /usr) or the
+// user may not write there, as Windows does for such programs: reads and
+// writes go to
 // $XDG_CONFIG_HOME/<program name>/<file name> (~/.config when the variable
 // is unset), and that copy, once it exists, is the one read. Its first write
 // starts from the file beside the program, so that file's other lines stay.
+// Where the file is kept is decided once, at the object's first read or write.
+// A settings file that is not a regular file (a FIFO, a device) or is larger
+// than any settings file would be is read as missing and is not written.
 // On Windows the profile functions themselves do the work, on the file as
 // named.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "Classes.h"
 
@@ -35,6 +41,11 @@ public:
     const String& FileName() const { return FFileName; }
 
 private:
+    // The Linux path of the per-user copy, or empty while the file itself
+    // is used; found on first use.
+    const std::string& UserCopyPath();
+
     String FFileName;
     String FProgramFile;
+    std::optional<std::string> FUserCopy;
 };

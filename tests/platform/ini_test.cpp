@@ -475,7 +475,102 @@ TEST_F(IniFileTest, UnreadableFileIsNotOverwritten) {
     EXPECT_EQ(Get(), Before);
 }
 
+// Anything at the settings file's name but a regular file of settings size
+// is read as no file and never written over: nothing blocks, nothing is read
+// without end, and the write fails naming the file. So it is beside the
+// program and as the per-user copy of an installed one.
+TEST_F(IniFileTest, SettingsFileThatIsNoRegularFileIsReadAsMissingAndNotWritten) {
+    // A read that blocks on a FIFO or reads /dev/zero without end ends the
+    // test program here instead of hanging it.
+    ::alarm(60);
+    const std::string Settings = "[Main]\r\nLang=German\r\n";
+    struct Case {
+        const char* Kind;
+        void (*Make)(const std::string& Path, const std::string& Settings);
+    };
+    const Case Cases[] = {
+        {"FIFO",
+         [](const std::string& P, const std::string&) { ASSERT_EQ(::mkfifo(P.c_str(), 0600), 0); }},
+        {"link to /dev/zero",
+         [](const std::string& P, const std::string&) {
+             ASSERT_EQ(::symlink("/dev/zero", P.c_str()), 0);
+         }},
+        {"folder",
+         [](const std::string& P, const std::string&) { ASSERT_TRUE(fs::create_directory(P)); }},
+        {"regular file of 1 GiB",
+         [](const std::string& P, const std::string& S) {
+             Put(P, S);  // holes after the settings: no disk space taken
+             ASSERT_EQ(::truncate(P.c_str(), off_t{1} << 30), 0);
+         }},
+    };
+    const std::string Name = "ini_test_" + std::to_string(::getpid());
+    for (const Case& C : Cases) {
+        for (const bool PerUser : {false, true}) {
+            SCOPED_TRACE(std::string(C.Kind) + (PerUser ? " as the per-user copy" : " beside"));
+            // The per-user copy: that of a program below /usr, which keeps
+            // its settings per user; nothing is written below /usr.
+            const std::string File = PerUser ? Dir + "/config/" + Name + "/" + Name + ".ini" : Path;
+            TIniFile Ini = PerUser ? TIniFile(FromSystemPath("/usr/bin/" + Name + ".ini"),
+                                              FromSystemPath("/usr/bin/" + Name))
+                                   : TIniFile(FromSystemPath(Path));
+            fs::create_directories(fs::path(File).parent_path());
+            C.Make(File, Settings);
+            const fs::file_status Before = fs::symlink_status(File);
+
+            EXPECT_EQ(Ini.ReadString("Main", "Lang", "none"), "none");
+            try {
+                Ini.WriteString("Main", "Lang", "English");
+                ADD_FAILURE() << "no exception";
+            } catch (const EIniFileException& E) {
+                EXPECT_EQ(E.Message(), "In " + File + " kann nicht geschrieben werden");
+            }
+            EXPECT_EQ(fs::symlink_status(File).type(), Before.type());
+            if (fs::is_regular_file(Before)) {
+                EXPECT_EQ(fs::file_size(File), std::uintmax_t{1} << 30);
+            }
+            EXPECT_FALSE(fs::exists("/usr/bin/" + Name + ".ini"));
+            fs::remove_all(File);
+        }
+    }
+    ::alarm(0);
+}
+
 // ---- an installed program: settings kept per user --------------------------
+
+// A program whose folder lies below /usr (links resolved) keeps its settings
+// per user even where the user may write beside it, as root may; a copy
+// anywhere else keeps them beside itself. The file beside a program below
+// /usr is never made, so this runs as root as well.
+TEST_F(IniFileTest, ProgramBelowUsrKeepsItsSettingsPerUserWhoeverRunsIt) {
+    const std::string Name = "ini_test_" + std::to_string(::getpid());
+    struct Case {
+        std::string Folder;
+        bool PerUser;
+    };
+    std::vector<Case> Cases = {
+        {"/usr/bin", true},
+        {"/usr/local/bin", true},
+        {Dir + "/portable", false},
+    };
+    // Where /bin is a link into /usr, a program started from there is an
+    // installed one too.
+    std::error_code Ec;
+    if (fs::canonical("/bin", Ec).string().rfind("/usr/", 0) == 0) Cases.push_back({"/bin", true});
+    fs::create_directory(Dir + "/portable");
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Folder);
+        const std::string Beside = C.Folder + "/" + Name + ".ini";
+        const std::string User = Dir + "/config/" + Name + "/" + Name + ".ini";
+        ASSERT_FALSE(fs::exists(Beside));
+        TIniFile Ini(FromSystemPath(Beside), FromSystemPath(C.Folder + "/" + Name));
+        Ini.WriteInteger("Main", "PosX", 5);
+        EXPECT_EQ(Ini.ReadInteger("Main", "PosX", -1), 5);
+        EXPECT_EQ(Get(C.PerUser ? User : Beside), "[Main]\r\nPosX=5\r\n");
+        EXPECT_EQ(fs::exists(Beside), !C.PerUser);
+        if (C.PerUser) fs::remove(Beside, Ec);  // should the test fail, nothing stays behind
+        fs::remove_all(Dir + "/config");
+    }
+}
 
 // A program in Dir/bin whose settings file is Dir/bin/scrynex.ini, as the
 // browser names it, and where that file is kept per user.

@@ -26,6 +26,8 @@
 namespace {
 
 constexpr std::size_t MaxValueLength = 2047;  // what one ReadString answers at most
+// A larger file is no settings file: it is read as none and never rewritten.
+constexpr std::size_t MaxFileSize = 1 << 20;
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 // One line of the file and the bytes that end it ("" for a last line
@@ -79,28 +81,43 @@ bool SameName(std::string_view A, std::string_view B) {
     return true;
 }
 
-// The whole file at the Linux path Path; nothing when it cannot be read,
-// with errno telling why.
-std::optional<std::string> LoadFile(const std::string& Path) {
-    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0) return std::nullopt;
-    std::string Data;
+// How loading a settings file went.
+enum class LoadState {
+    Loaded,
+    Missing,     // no file of that name
+    NotAFile,    // not a regular file (a FIFO, a device, a folder), or too large
+    Unreadable,  // there, but it cannot be read
+};
+
+// The whole file at the Linux path Path into Data. The file is opened
+// without blocking, so a FIFO or a device answers at once, and it is read
+// only when the descriptor shows a regular file of at most MaxFileSize bytes.
+LoadState LoadFile(const std::string& Path, std::string& Data) {
+    Data.clear();
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Fd < 0) return errno == ENOENT ? LoadState::Missing : LoadState::Unreadable;
+    struct stat St;
+    LoadState State = LoadState::Loaded;
+    if (::fstat(Fd, &St) != 0)
+        State = LoadState::Unreadable;
+    else if (!S_ISREG(St.st_mode) || static_cast<std::size_t>(St.st_size) > MaxFileSize)
+        State = LoadState::NotAFile;
     char Buffer[8192];
-    for (;;) {
+    while (State == LoadState::Loaded) {
         const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
         if (N > 0) {
             Data.append(Buffer, static_cast<std::size_t>(N));
+            // A file that grew past the limit since fstat counts as too large.
+            if (Data.size() > MaxFileSize) State = LoadState::NotAFile;
         } else if (N == 0) {
             break;
         } else if (errno != EINTR) {
-            const int Err = errno;
-            ::close(Fd);
-            errno = Err;
-            return std::nullopt;
+            State = LoadState::Unreadable;
         }
     }
     ::close(Fd);
-    return Data;
+    if (State != LoadState::Loaded) Data.clear();
+    return State;
 }
 
 // Splits at CR LF, LF or a lone CR.
@@ -214,9 +231,11 @@ bool WriteAll(int Fd, const std::string& Data) {
 // Rewrites an existing file in place, as the profile functions do; for a
 // writable file in a folder where no new file can be made.
 bool RewriteInPlace(const std::string& Path, const std::string& Data) {
-    const int Fd = ::open(Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int Fd = ::open(Path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (Fd < 0) return false;
-    const bool Ok = WriteAll(Fd, Data);
+    struct stat St;
+    const bool Ok = ::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && ::ftruncate(Fd, 0) == 0 &&
+                    WriteAll(Fd, Data);
     return ::close(Fd) == 0 && Ok;
 }
 
@@ -289,12 +308,24 @@ std::string ConfigHome() {
     return {};
 }
 
+// Whether the program at ProgramPath is installed among the system's
+// programs: its folder, links resolved, lies below /usr. Such a program keeps
+// no settings beside itself, whatever the user (root too) may write there.
+bool Installed(const std::string& ProgramPath) {
+    const std::string Folder = FolderOf(ProgramPath);
+    char* Real = ::realpath(Folder.c_str(), nullptr);
+    const std::string Resolved = Real != nullptr ? Real : Folder;
+    std::free(Real);
+    return Resolved == "/usr" || Resolved.rfind("/usr/", 0) == 0;
+}
+
 // Where the settings file Path of the program ProgramPath (both Linux paths)
 // is kept instead: the per-user copy when Path lies in the program's folder
-// and that folder does not take it; empty when Path stays where it is.
+// and the program is installed or that folder does not take the file; empty
+// when Path stays where it is.
 std::string UserCopy(const std::string& Path, const std::string& ProgramPath) {
     if (ProgramPath.empty() || !SameFolder(FolderOf(Path), FolderOf(ProgramPath)) ||
-        FolderTakes(Path))
+        (!Installed(ProgramPath) && FolderTakes(Path)))
         return {};
     const std::string Home = ConfigHome();
     std::string Program = NameOf(ProgramPath);
@@ -315,16 +346,24 @@ void MakeFolders(const std::string& Dir) {
 
 }  // namespace
 
+const std::string& TIniFile::UserCopyPath() {
+    if (!FUserCopy) FUserCopy = UserCopy(ToSystemPath(FFileName), ToSystemPath(FProgramFile));
+    return *FUserCopy;
+}
+
 String TIniFile::ReadString(const String& Section, const String& Ident, const String& Default) {
-    // The per-user copy when there is one, else the file itself.
+    // The per-user copy when there is one, else the file itself. A file that
+    // is not a regular file counts as missing.
     const std::string Path = ToSystemPath(FFileName);
-    const std::string User = UserCopy(Path, ToSystemPath(FProgramFile));
-    std::optional<std::string> Data = LoadFile(User.empty() ? Path : User);
-    if (!Data && !User.empty() && errno == ENOENT) Data = LoadFile(Path);
+    const std::string& User = UserCopyPath();
+    std::string Data;
+    LoadState State = LoadFile(User.empty() ? Path : User, Data);
+    if (!User.empty() && (State == LoadState::Missing || State == LoadState::NotAFile))
+        State = LoadFile(Path, Data);
 
     String Result = Default;
-    if (Data) {
-        const IniText Text = SplitLines(*Data);
+    if (State == LoadState::Loaded) {
+        const IniText Text = SplitLines(Data);
         const Location L = Find(Text, Section, Ident);
         if (L.Entry) {
             std::string_view Value = ParseLine(Text.Lines[*L.Entry].Text).Value;
@@ -339,20 +378,23 @@ String TIniFile::ReadString(const String& Section, const String& Ident, const St
 
 void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
     const std::string Path = ToSystemPath(FFileName);
-    const std::string User = UserCopy(Path, ToSystemPath(FProgramFile));
+    const std::string& User = UserCopyPath();
     const std::string& Target = User.empty() ? Path : User;
     const String ShownName = User.empty() ? FFileName : FromSystemPath(User);
 
     IniText Text;
-    if (const std::optional<std::string> Data = LoadFile(Target)) {
-        Text = SplitLines(*Data);
-    } else if (errno != ENOENT) {
-        // The file is there but cannot be read: rewriting it would lose it.
+    std::string Data;
+    const LoadState State = LoadFile(Target, Data);
+    if (State == LoadState::Loaded) {
+        Text = SplitLines(Data);
+    } else if (State != LoadState::Missing) {
+        // The file is there but cannot be read, or is no regular file:
+        // rewriting it would lose it.
         throw EIniFileException(FmtPath(SysConst::SIniFileWriteError, ShownName));
     } else if (!User.empty()) {
         // The first write of the per-user copy starts from the file beside
         // the program, if that can be read.
-        if (const std::optional<std::string> Seed = LoadFile(Path)) Text = SplitLines(*Seed);
+        if (LoadFile(Path, Data) == LoadState::Loaded) Text = SplitLines(Data);
         MakeFolders(FolderOf(User));
     }
 
