@@ -111,6 +111,26 @@ public:
     using TBridge<QListWidget>::TBridge;
 
 protected:
+    // An empty list with the focus shows the focus rectangle where its first
+    // row would be, as the system's list does.
+    void paintEvent(QPaintEvent* E) override {
+        TBridge<QListWidget>::paintEvent(E);
+        if (count() != 0 || !hasFocus()) return;
+        auto* List = static_cast<TListBox*>(FControl);
+        QPainter Painter(viewport());
+        QtBridge::BeginPaint(List->Canvas, &Painter);
+        List->Canvas->DrawFocusRect(Rect(0, 0, viewport()->width(), List->ItemHeight));
+        QtBridge::EndPaint(List->Canvas);
+    }
+    void focusInEvent(QFocusEvent* E) override {
+        TBridge<QListWidget>::focusInEvent(E);
+        if (count() == 0) viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* E) override {
+        TBridge<QListWidget>::focusOutEvent(E);
+        if (count() == 0) viewport()->update();
+    }
+
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& Index,
                                                          const QEvent* Event) const override {
         const QItemSelectionModel::SelectionFlags Flags =

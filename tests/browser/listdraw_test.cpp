@@ -183,6 +183,32 @@ private slots:
         QVERIFY(!InkColumns(I, I.width() - 12, I.width(), 3, 17, Gray).empty());
     }
 
+    // An empty list with the focus shows only the focus rectangle, where
+    // its first row would be; without the focus, only the list's gray.
+    void emptyListShowsTheFocusRectangle() {
+        QTemporaryDir Dir;
+        Session S;
+        S.Start();
+        S.Open(MakeArchive(Dir, "Empty.umod", {}));
+        QVERIFY(QTest::qWaitForWindowActive(LayerTest::Handle(Form1)));
+        QListWidget* View = LayerTest::View(Form1->ListBox1);
+        QImage I = GrabList();
+        QCOMPARE(InkColumns(I, 0, I.width(), 0, I.height(), Gray), std::vector<int>());
+        View->setFocus();
+        QTRY_VERIFY(View->hasFocus());
+        I = GrabList();
+        const QColor Dot(127, 127, 127);  // gray under the white XOR dot
+        QCOMPARE(I.pixelColor(0, 0), Dot);
+        QCOMPARE(I.pixelColor(1, 0), Gray);
+        QCOMPARE(I.pixelColor(2, 0), Dot);
+        QCOMPARE(I.pixelColor(0, 2), Dot);
+        QCOMPARE(I.pixelColor(0, 1), Gray);
+        // Its bottom edge is the first row's: nothing from row 20 down.
+        QVERIFY(!InkRows(I, 0, I.width(), 19, 20, Gray).empty());
+        QCOMPARE(InkRows(I, 0, I.width(), 20, I.height(), Gray), std::vector<int>());
+        QCOMPARE(InkColumns(I, 1, I.width() - 1, 1, 19, Gray), std::vector<int>());
+    }
+
     void sampleIconTakesTheRowColour() {
         QTemporaryDir Dir;
         Session S;
