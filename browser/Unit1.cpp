@@ -1,8 +1,10 @@
 #include "Unit1.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "IniFiles.h"
+#include "ShellApi.h"
 #include "Unit2.h"
 #include "ut_umods.h"
 
@@ -51,6 +53,22 @@ TMenuItem* NewItem(TComponent* Owner, TMenuItem* Parent, const String& Caption) 
 }  // namespace
 
 String SettingsFileName() { return ExtractFilePath(ProgramFileName()) + "scrynex.ini"; }
+
+namespace {
+
+// Whether a window of Width x Height at (X, Y) shows at least in part on the
+// screens (the rectangle that holds them all).
+bool OnTheScreens(int X, int Y, int Width, int Height) {
+    const int Left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int Top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int Right = Left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int Bottom = Top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    // In 64 bits: a saved position may lie near the ends of the int range.
+    return std::int64_t{X} + Width > Left && X < Right && std::int64_t{Y} + Height > Top &&
+           Y < Bottom;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------- form description
 
@@ -420,8 +438,14 @@ void TForm1::FormCreate(TObject*) {
         English1->Checked = true;
         english();
     }
-    Left = Ini.ReadInteger("Main", "PosX", 0);
-    Top = Ini.ReadInteger("Main", "PosY", 0);
+    const int X = Ini.ReadInteger("Main", "PosX", 0);
+    const int Y = Ini.ReadInteger("Main", "PosY", 0);
+    // A place off every screen (one saved on a screen since removed) would
+    // hide the window; it then opens where the form puts it by itself.
+    if (OnTheScreens(X, Y, Width, Height)) {
+        Left = X;
+        Top = Y;
+    }
     Edit1->Text = Ini.ReadString("Main", "DestPath", "");
 
     PageControl1->Align = alClient;

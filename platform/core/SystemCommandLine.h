@@ -17,4 +17,11 @@ String ArgumentText(const std::string& Arg);
 // The program's full path, or empty when the system does not tell.
 String ProgramFileName();
 
+// The arguments after the program name as the program sees them now (a
+// test's own command line when one is set), in the system's bytes.
+std::vector<std::string> ProgramArguments();
+// From now on the program sees Args (in the system's bytes) as its
+// arguments: the toolkit has taken its own options out of the command line.
+void SetProgramArguments(std::vector<std::string> Args);
+
 }  // namespace SystemCommandLine

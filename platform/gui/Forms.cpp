@@ -1,8 +1,12 @@
 #include "Forms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +23,7 @@
 
 #include "Dialogs.h"
 #include "QtBridge.h"
+#include "SystemCommandLine.h"
 
 // --------------------------------------------------------- the Qt window
 
@@ -71,9 +76,7 @@ public:
     }
 };
 
-int GArgc = 1;
 char GProgramName[] = "scrynex";
-char* GArgv[] = {GProgramName, nullptr};
 
 }  // namespace
 
@@ -234,18 +237,89 @@ void TApplication::Finalize() {
 
 namespace {
 
+// The options Qt itself takes (its application classes and its X11
+// platform), as for every Qt program, and whether each is followed by a
+// value.
+struct QtOption {
+    std::string_view Name;
+    bool TakesValue;
+};
+constexpr QtOption QtOptions[] = {
+    {"cmap", false},         {"display", true},
+    {"dograb", false},       {"geometry", true},
+    {"icon", true},          {"name", true},
+    {"ncols", true},         {"nograb", false},
+    {"platform", true},      {"platformpluginpath", true},
+    {"platformtheme", true}, {"plugin", true},
+    {"qmljsdebugger", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true},   {"qwindowtitle", true},
+    {"reverse", false},      {"session", true},
+    {"style", true},         {"stylesheet", true},
+    {"sync", false},         {"testability", false},
+    {"title", true},         {"visual", true},
+    {"widgetcount", false},
+};
+
+const QtOption* FindQtOption(std::string_view Name) {
+    for (const QtOption& O : QtOptions)
+        if (O.Name == Name) return &O;
+    return nullptr;
+}
+
+// The command line Qt is started with: the program name and Qt's options.
+// QApplication keeps argc and argv for its whole life.
+std::vector<std::string> GQtArguments{GProgramName};
+std::vector<char*> GQtArgv;
+int GQtArgc = 0;
+
+// Moves Qt's options ("-style fusion", "--style=fusion") from Args into
+// GQtArguments, as "-style" "fusion"; "--" ends the options.
+void TakeQtOptions(std::vector<std::string>& Args) {
+    std::vector<std::string> Rest;
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+        const std::string& Arg = Args[I];
+        if (Arg == "--") {
+            Rest.insert(Rest.end(), Args.begin() + static_cast<std::ptrdiff_t>(I), Args.end());
+            break;
+        }
+        std::string_view Name(Arg);
+        if (Name.size() < 2 || Name[0] != '-') {
+            Rest.push_back(Arg);
+            continue;
+        }
+        Name.remove_prefix(Name.substr(0, 2) == "--" ? 2 : 1);
+        const std::size_t Eq = Name.find('=');
+        const QtOption* Option = FindQtOption(Name.substr(0, Eq));
+        if (Option == nullptr || (Eq != std::string_view::npos && !Option->TakesValue)) {
+            Rest.push_back(Arg);
+            continue;
+        }
+        GQtArguments.push_back("-" + std::string(Name.substr(0, Eq)));
+        if (Eq != std::string_view::npos)
+            GQtArguments.emplace_back(Name.substr(Eq + 1));
+        else if (Option->TakesValue && I + 1 < Args.size())
+            GQtArguments.push_back(Args[++I]);
+    }
+    Args = std::move(Rest);
+}
+
 // The options every Qt program answers, checked before there is a display to
-// connect to; the files named are the program's business.
+// connect to; Qt's own options go to Qt, and the files named are the
+// program's business: they are the arguments it sees from then on.
 void CheckCommandLine() {
-    QStringList Args{QString::fromLatin1(GProgramName)};
-    for (int I = 1; I <= ParamCount(); ++I) Args << ToQString(ParamStr(I));
+    std::vector<std::string> Args = SystemCommandLine::ProgramArguments();
+    TakeQtOptions(Args);
+    QStringList ParserArgs{QString::fromLatin1(GProgramName)};
+    for (const std::string& Arg : Args)
+        ParserArgs << ToQString(SystemCommandLine::ArgumentText(Arg));
     QCommandLineParser Parser;
     Parser.setApplicationDescription(
         QStringLiteral("Browses umod archives and extracts their files."));
-    // Qt's own options are not passed on to Qt, so its --help-all is not
-    // offered.
-    const QCommandLineOption Help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays this help."));
+    // -? as on Windows. Qt's --help-all is not offered: Qt's options are
+    // Qt's to explain.
+    const QCommandLineOption Help(
+        {QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help")},
+        QStringLiteral("Displays this help."));
     Parser.addOption(Help);
     const QCommandLineOption Version = Parser.addVersionOption();
     Parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Umod archive to open."),
@@ -253,7 +327,7 @@ void CheckCommandLine() {
     // Without a Qt application yet, the usage line does not know the name.
     const QString Usage = Parser.helpText().replace(QStringLiteral("<executable_name>"),
                                                     QString::fromLatin1(GProgramName));
-    if (!Parser.parse(Args)) {
+    if (!Parser.parse(ParserArgs)) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(Parser.errorText()), qPrintable(Usage));
         std::exit(1);
     }
@@ -265,13 +339,22 @@ void CheckCommandLine() {
         std::printf("%s %s\n", GProgramName, UMOD_VERSION);
         std::exit(0);
     }
+    // Only files are left, and the "--" that may stand before them.
+    if (const auto DashDash = std::find(Args.begin(), Args.end(), "--"); DashDash != Args.end())
+        Args.erase(DashDash);
+    SystemCommandLine::SetProgramArguments(std::move(Args));
 }
 
 }  // namespace
 
 void TApplication::Initialize() {
     CheckCommandLine();
-    if (!QCoreApplication::instance()) FNativeApp = std::make_unique<TQtApplication>(GArgc, GArgv);
+    if (!QCoreApplication::instance()) {
+        for (std::string& Arg : GQtArguments) GQtArgv.push_back(Arg.data());
+        GQtArgv.push_back(nullptr);
+        GQtArgc = static_cast<int>(GQtArguments.size());
+        FNativeApp = std::make_unique<TQtApplication>(GQtArgc, GQtArgv.data());
+    }
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

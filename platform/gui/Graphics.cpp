@@ -92,7 +92,16 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
     if (!FPainter) return;
     const QFont F = QtBridge::Font(*Font);
     const QFontMetrics M(F);
-    const QString S = ToQString(Text);
+    // Qt gets only what can show right of X, in the painter's device and
+    // clip, and a little more: the edge cuts the rest anyway.
+    const QPaintDevice* Device = FPainter->device();
+    QRect Visible = FPainter->worldTransform().inverted().mapRect(
+        QRect(0, 0, Device->width(), Device->height()));
+    if (FPainter->hasClipping()) Visible &= FPainter->clipBoundingRect().toAlignedRect();
+    const QString S = ToQString(
+        FittingText(Text, Visible.right() + 1 - X, 2 * M.maxWidth(),
+                    [&M](const String& Part) { return M.horizontalAdvance(ToQString(Part)); }));
+    QtBridge::TextCharactersDrawn += static_cast<std::size_t>(S.size());
     if (Brush->Style == bsSolid)
         FPainter->fillRect(QRect(X, Y, M.horizontalAdvance(S), M.height()), ToQColor(Brush->Color));
     FPainter->setFont(F);

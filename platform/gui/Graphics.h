@@ -119,6 +119,13 @@ public:
     TColor Pixels(int X, int Y) const;
 
 private:
+    // The start of Text that fills Room pixels and Margin more, as Width
+    // measures a text (all of Text when it is narrower): what can show of a
+    // text whose first Room pixels are visible. A text of any length costs
+    // what its visible part does; each character is taken to be at least a
+    // pixel wide, more is measured as needed.
+    static String FittingText(const String& Text, int Room, int Margin,
+                              const std::function<int(const String&)>& Width);
     // Points the canvas at a painter (a list row being drawn) or at an image
     // (a bitmap's pixels).
     void BeginPaint(TNativePainter* Painter);

@@ -11,4 +11,8 @@ QMenu* SubMenu(TMenuItem* Item) { return QtBridge::SubMenu(Item); }
 const QImage& Image(const TBitmap* Bitmap) { return QtBridge::Image(Bitmap); }
 void SetImage(TBitmap* Bitmap, const QImage& Image) { QtBridge::SetImage(Bitmap, Image); }
 
+std::size_t TakeTextCharactersDrawn() {
+    return std::exchange(QtBridge::TextCharactersDrawn, std::size_t{0});
+}
+
 }  // namespace LayerTest

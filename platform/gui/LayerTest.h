@@ -3,6 +3,8 @@
 // as a person or the window system would. Program code does not use this.
 #pragma once
 
+#include <cstddef>
+
 class QAction;
 class QImage;
 class QListWidget;
@@ -25,5 +27,7 @@ QMenu* SubMenu(TMenuItem* Item);
 // A bitmap's picture, to read or to replace.
 const QImage& Image(const TBitmap* Bitmap);
 void SetImage(TBitmap* Bitmap, const QImage& Image);
+// The characters the canvases have handed to Qt to draw since the last call.
+std::size_t TakeTextCharactersDrawn();
 
 }  // namespace LayerTest

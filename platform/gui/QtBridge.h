@@ -4,6 +4,7 @@
 // painting, mouse movement, clicks and resizing to its control.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 
 #include <QColor>
@@ -41,6 +42,9 @@ void DrawBevelRect(QPainter& Painter, const TRect& R, bool Lowered);
 // The members of the framework's classes that deal in Qt types.
 class QtBridge {
 public:
+    // Characters the canvases have handed to Qt to draw, for the tests.
+    static inline std::size_t TextCharactersDrawn = 0;
+
     static QWidget* Widget(const TControl* Control) { return Control->FWidget; }
     static QWidget* ClientWidget(const TWinControl* Control) { return Control->ClientWidget(); }
     static QListWidget* View(const TListBox* List) { return List->View(); }

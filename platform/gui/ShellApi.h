@@ -117,7 +117,13 @@ BOOL GetWindowRect(HWND hWnd, RECT* lpRect);
 
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
-// The primary screen's width or height in pixels; 0 for other indexes.
+inline constexpr int SM_XVIRTUALSCREEN = 76;
+inline constexpr int SM_YVIRTUALSCREEN = 77;
+inline constexpr int SM_CXVIRTUALSCREEN = 78;
+inline constexpr int SM_CYVIRTUALSCREEN = 79;
+// SM_CXSCREEN, SM_CYSCREEN: the primary screen's width or height in pixels.
+// SM_XVIRTUALSCREEN to SM_CYVIRTUALSCREEN: left, top, width and height of
+// the rectangle that holds every screen. 0 for other indexes.
 int GetSystemMetrics(int nIndex);
 
 inline constexpr UINT SWP_NOSIZE = 0x0001;

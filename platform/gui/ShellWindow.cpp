@@ -22,14 +22,31 @@ BOOL GetWindowRect(HWND hWnd, RECT* lpRect) {
 }
 
 int GetSystemMetrics(int nIndex) {
-    QSize Size(ScreenWidthOverride, ScreenHeightOverride);
-    if (Size.isEmpty()) {
+    // A screen size set by a test stands for the one screen there is.
+    QRect Primary(0, 0, ScreenWidthOverride, ScreenHeightOverride);
+    QRect Virtual = Primary;
+    if (Primary.isEmpty()) {
         const QScreen* Screen = QGuiApplication::primaryScreen();
-        Size = Screen != nullptr ? Screen->geometry().size() : QSize(0, 0);
+        Primary = Screen != nullptr ? Screen->geometry() : QRect();
+        Virtual = QRect();
+        for (const QScreen* S : QGuiApplication::screens()) Virtual |= S->geometry();
     }
-    if (nIndex == SM_CXSCREEN) return Size.width();
-    if (nIndex == SM_CYSCREEN) return Size.height();
-    return 0;
+    switch (nIndex) {
+        case SM_CXSCREEN:
+            return Primary.width();
+        case SM_CYSCREEN:
+            return Primary.height();
+        case SM_XVIRTUALSCREEN:
+            return Virtual.left();
+        case SM_YVIRTUALSCREEN:
+            return Virtual.top();
+        case SM_CXVIRTUALSCREEN:
+            return Virtual.width();
+        case SM_CYVIRTUALSCREEN:
+            return Virtual.height();
+        default:
+            return 0;
+    }
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND /*hWndInsertAfter*/, int X, int Y, int cx, int cy, UINT uFlags) {

@@ -76,7 +76,22 @@ void TLabel::Paint(QPainter& Painter) {
 
 namespace {
 
-enum { RawTextRole = Qt::UserRole + 1, ObjectRole };
+// A row holds its text as the program gave it and its object, and nothing
+// else: Qt asks for the text in its own form only when it shows it (the
+// rows are drawn by the list box itself), so a list of millions of rows
+// keeps one copy of each text.
+class TRowItem : public QListWidgetItem {
+public:
+    TRowItem(String AText, TObject* AObject)
+        : QListWidgetItem(nullptr, UserType), Text(std::move(AText)), Object(AObject) {}
+    QVariant data(int Role) const override {
+        if (Role == Qt::DisplayRole || Role == Qt::EditRole) return ToQString(Text);
+        return QListWidgetItem::data(Role);
+    }
+
+    const String Text;
+    TObject* const Object;
+};
 
 // Hands every row to the list box's drawing.
 class TRowDelegate : public QStyledItemDelegate {
@@ -111,6 +126,26 @@ public:
     using TBridge<QListWidget>::TBridge;
 
 protected:
+    // An empty list with the focus shows the focus rectangle where its first
+    // row would be, as the system's list does.
+    void paintEvent(QPaintEvent* E) override {
+        TBridge<QListWidget>::paintEvent(E);
+        if (count() != 0 || !hasFocus()) return;
+        auto* List = static_cast<TListBox*>(FControl);
+        QPainter Painter(viewport());
+        QtBridge::BeginPaint(List->Canvas, &Painter);
+        List->Canvas->DrawFocusRect(Rect(0, 0, viewport()->width(), List->ItemHeight));
+        QtBridge::EndPaint(List->Canvas);
+    }
+    void focusInEvent(QFocusEvent* E) override {
+        TBridge<QListWidget>::focusInEvent(E);
+        if (count() == 0) viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* E) override {
+        TBridge<QListWidget>::focusOutEvent(E);
+        if (count() == 0) viewport()->update();
+    }
+
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& Index,
                                                          const QEvent* Event) const override {
         const QItemSelectionModel::SelectionFlags Flags =
@@ -187,11 +222,8 @@ void TListBox::FontChanged() {
 int TListBoxStrings::Count() const { return FOwner->View()->count(); }
 
 int TListBoxStrings::AddObject(const String& S, TObject* Object) {
-    auto* Item = new QListWidgetItem(ToQString(S));
-    Item->setData(RawTextRole, QByteArray(S.data(), static_cast<qsizetype>(S.size())));
-    Item->setData(ObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(Object)));
     FOwner->FFilling = true;
-    FOwner->View()->addItem(Item);
+    FOwner->View()->addItem(new TRowItem(S, Object));
     FOwner->FFilling = false;
     return Count() - 1;
 }
@@ -203,13 +235,11 @@ void TListBoxStrings::Clear() {
 }
 
 String TListBoxStrings::Strings(int Index) const {
-    const QListWidgetItem* Item = FOwner->View()->item(Index);
-    if (!Item) return String();
-    const QByteArray Raw = Item->data(RawTextRole).toByteArray();
-    return String(Raw.constData(), static_cast<size_t>(Raw.size()));
+    const auto* Item = static_cast<const TRowItem*>(FOwner->View()->item(Index));
+    return Item ? Item->Text : String();
 }
 
 TObject* TListBoxStrings::Objects(int Index) const {
-    const QListWidgetItem* Item = FOwner->View()->item(Index);
-    return Item ? reinterpret_cast<TObject*>(Item->data(ObjectRole).value<quintptr>()) : nullptr;
+    const auto* Item = static_cast<const TRowItem*>(FOwner->View()->item(Index));
+    return Item ? Item->Object : nullptr;
 }

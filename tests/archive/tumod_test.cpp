@@ -211,7 +211,7 @@ TEST_F(Reader, TrailerFailures) {
 TEST_F(Reader, MissingArchiveFailsUnwrappedAndResetsTheState) {
     U.LoadFromFile(Write(umodtest::WorkedExample()));
     const String Missing = Program("missing.umod");
-    EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Missing); }), "Datei " + Missing +
+    EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Missing); }), "Datei " + Shown(Missing) +
                                                                " kann nicht ge\xF6"
                                                                "ffnet werden");
     EXPECT_EQ(U.ArchivePath, Missing);
@@ -471,7 +471,7 @@ TEST_F(Reader, EmptyStoredNameFailsCreatingTheFolderAsAFile) {
     A.Add("", "x");
     U.LoadFromFile(Write(A));
     EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-              "Exception \"Datei " + Program("out\\") +
+              "Exception \"Datei " + Shown(Program("out\\")) +
                   " kann nicht erstellt werden\" extracting files.");
 }
 
@@ -480,7 +480,7 @@ TEST_F(Reader, SlashIsAnOrdinaryCharacterOfTheFilePart) {
     A.Add("a/b.txt", "slash");
     U.LoadFromFile(Write(A));
     EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-              "Exception \"Datei " + Program("out\\a/b.txt") +
+              "Exception \"Datei " + Shown(Program("out\\a/b.txt")) +
                   " kann nicht erstellt werden\" extracting files.");
     fs::create_directories(Root / "out" / "a");
     U.ExtractAll(Program("out"));
@@ -492,7 +492,7 @@ TEST_F(Reader, NoFolderIsMadeForThePartInFrontOfASlash) {
     A.Add("a/b\\c.txt", "slash");
     U.LoadFromFile(Write(A));
     EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-              "Exception \"Datei " + Program("out\\a/b\\c.txt") +
+              "Exception \"Datei " + Shown(Program("out\\a/b\\c.txt")) +
                   " kann nicht erstellt werden\" extracting files.");
     EXPECT_TRUE(fs::is_directory(Root / "out"));
     EXPECT_FALSE(fs::exists(Root / "out" / "a"));
@@ -525,7 +525,7 @@ TEST_F(Reader, ExtractionOpensTheArchiveAnewAndFailsUnwrappedWhenItIsGone) {
         const String Path = Write(A);
         U.LoadFromFile(Path);
         fs::remove(Disk("a.umod"));
-        const std::string Open = "Datei " + Path +
+        const std::string Open = "Datei " + Shown(Path) +
                                  " kann nicht ge\xF6"
                                  "ffnet werden";
         EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }), Open);
@@ -541,8 +541,9 @@ TEST_F(Reader, AnEntryCannotOverwriteTheArchiveBeingRead) {
     const Bytes Data = umodtest::WorkedExample().Build();
     const String Path = Write(Data);
     U.LoadFromFile(Path);
-    EXPECT_EQ(MessageOf([&] { U.ExtractFile(0, Path); }),
-              "Exception \"Datei " + Path + " kann nicht erstellt werden\" extracting file.");
+    EXPECT_EQ(
+        MessageOf([&] { U.ExtractFile(0, Path); }),
+        "Exception \"Datei " + Shown(Path) + " kann nicht erstellt werden\" extracting file.");
     EXPECT_EQ(Get("a.umod"), std::string(Data.begin(), Data.end()));
 }
 
@@ -838,7 +839,7 @@ TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
         const Node After = NodeAt(At);
         ASSERT_TRUE(After.Exists);
         if (C.What == Planted::Folder || C.What == Planted::ReadOnly) {
-            EXPECT_EQ(Message, "Exception \"Datei " + Program("out\\x.txt") +
+            EXPECT_EQ(Message, "Exception \"Datei " + Shown(Program("out\\x.txt")) +
                                    " kann nicht erstellt werden\" extracting " +
                                    (All ? "files." : "file."));
             EXPECT_EQ(SnapshotOf(Root / "out"), Inside);
@@ -951,7 +952,7 @@ TEST_F(Reader, TheArchiveUnderAnotherNameIsNeverATarget) {
 #endif
     for (const Case& C : Cases) {
         U.LoadFromFile(C.Open);
-        const String Target = Program("out\\a.umod");
+        const String Target = Shown(Program("out\\a.umod"));
         EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
                   "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting files.")
             << C.Name;

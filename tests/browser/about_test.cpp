@@ -1,6 +1,11 @@
 // The About box: placement, the name's colour, its texts and closing.
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <QDesktopServices>
+#include <QTemporaryFile>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -203,6 +208,54 @@ private slots:
         });
         qInstallMessageHandler(Previous);
         QVERIFY2(Messages.isEmpty(), qPrintable(Messages.join('\n')));
+        QVERIFY(S.Boxes.empty());
+    }
+
+    // The helper the desktop starts for the address writes nothing where the
+    // program writes: its standard output and error go nowhere.
+    // Qt's offscreen platform starts no helper; the entry
+    // about_test_mail_helper_on_x runs this on an X server.
+    void nameClickKeepsTheHelpersOutputOffTheTerminal() {
+        if (QGuiApplication::platformName() == "offscreen")
+            QSKIP("the offscreen platform starts no helper for an address");
+        QTemporaryDir Bin;
+        const QString Ran = Bin.filePath("ran");
+        {
+            QFile Helper(Bin.filePath("xdg-open"));
+            QVERIFY(Helper.open(QIODevice::WriteOnly));
+            Helper.write(
+                "#!/bin/sh\necho 'helper output'\necho 'helper complaint' >&2\n"
+                "touch \"$(dirname \"$0\")/ran\"\n");
+            Helper.close();
+            QVERIFY(Helper.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        qputenv("PATH", Bin.path().toUtf8() + ":" + qgetenv("PATH"));
+        for (const char* Desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                    "GNOME_DESKTOP_SESSION_ID"})
+            qunsetenv(Desktop);
+        Session S;
+        S.Start();
+        // What reaches standard output and error meanwhile lands in Caught.
+        QTemporaryFile Caught;
+        QVERIFY(Caught.open());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const int SavedOut = ::dup(1), SavedErr = ::dup(2);
+        ::dup2(Caught.handle(), 1);
+        ::dup2(Caught.handle(), 2);
+        ShowAndPressOk([] {
+            QTest::mouseClick(LayerTest::Handle(Form2->Label5), Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        const bool HelperRan = QTest::qWaitFor([&] { return QFile::exists(Ran); }, 20000);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(SavedOut, 1);
+        ::dup2(SavedErr, 2);
+        ::close(SavedOut);
+        ::close(SavedErr);
+        QVERIFY(HelperRan);
+        const QByteArray Written = Contents(Caught.fileName());
+        QVERIFY2(!Written.contains("helper"), Written.constData());
         QVERIFY(S.Boxes.empty());
     }
 };

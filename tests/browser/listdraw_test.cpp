@@ -171,16 +171,60 @@ private slots:
         QCOMPARE(I.pixelColor(2, 0), Gray);
     }
 
+    // A name wider than the list is cut at its edge: the row shows what the
+    // first characters show, and only about as many characters as fit are
+    // handed on to be drawn, however long the name.
+    void longNameIsCutAtTheEdge_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("300 characters") << 300;
+        QTest::newRow("4 million characters") << 4000000;
+    }
     void longNameIsCutAtTheEdge() {
+        QFETCH(int, length);
         QTemporaryDir Dir;
         Session S;
         S.Start();
-        S.Open(MakeArchive(Dir, "Pack.umod", {std::string(300, 'W')}));
+        std::string Name;
+        for (int i = 0; i < length; ++i) Name += static_cast<char>('A' + i % 26);
+        S.Open(MakeArchive(Dir, "Pack.umod", {Name.substr(0, 200), Name}));
         QTRY_VERIFY(RowsLaidOut());
+        LayerTest::TakeTextCharactersDrawn();
         const QImage I = GrabList();
+        const std::size_t Drawn = LayerTest::TakeTextCharactersDrawn();
         QVERIFY(!LayerTest::View(Form1->ListBox1)->horizontalScrollBar()->isVisible());
         // Text reaches the right edge.
-        QVERIFY(!InkColumns(I, I.width() - 12, I.width(), 3, 17, Gray).empty());
+        QVERIFY(!InkColumns(I, I.width() - 12, I.width(), 23, 37, Gray).empty());
+        // The long name's row shows exactly what its first 200 characters do.
+        QCOMPARE(I.copy(0, 20, I.width(), 20), I.copy(0, 0, I.width(), 20));
+        // Both rows together: a few times what the list is wide at most.
+        QVERIFY2(Drawn <= static_cast<std::size_t>(4 * I.width() + 400),
+                 qPrintable(QString::number(Drawn)));
+    }
+
+    // An empty list with the focus shows only the focus rectangle, where
+    // its first row would be; without the focus, only the list's gray.
+    void emptyListShowsTheFocusRectangle() {
+        QTemporaryDir Dir;
+        Session S;
+        S.Start();
+        S.Open(MakeArchive(Dir, "Empty.umod", {}));
+        QVERIFY(QTest::qWaitForWindowActive(LayerTest::Handle(Form1)));
+        QListWidget* View = LayerTest::View(Form1->ListBox1);
+        QImage I = GrabList();
+        QCOMPARE(InkColumns(I, 0, I.width(), 0, I.height(), Gray), std::vector<int>());
+        View->setFocus();
+        QTRY_VERIFY(View->hasFocus());
+        I = GrabList();
+        const QColor Dot(127, 127, 127);  // gray under the white XOR dot
+        QCOMPARE(I.pixelColor(0, 0), Dot);
+        QCOMPARE(I.pixelColor(1, 0), Gray);
+        QCOMPARE(I.pixelColor(2, 0), Dot);
+        QCOMPARE(I.pixelColor(0, 2), Dot);
+        QCOMPARE(I.pixelColor(0, 1), Gray);
+        // Its bottom edge is the first row's: nothing from row 20 down.
+        QVERIFY(!InkRows(I, 0, I.width(), 19, 20, Gray).empty());
+        QCOMPARE(InkRows(I, 0, I.width(), 20, I.height(), Gray), std::vector<int>());
+        QCOMPARE(InkColumns(I, 1, I.width() - 1, 1, 19, Gray), std::vector<int>());
     }
 
     void sampleIconTakesTheRowColour() {

@@ -167,6 +167,19 @@ private slots:
             << QByteArray("[Main]\r\nLang=english\r\n") << "own" << 0 << 0 << std::string();
         QTest::newRow("negative position") << QByteArray("[Main]\r\nPosX=-120\r\nPosY=-33\r\n")
                                            << "own" << -120 << -33 << std::string();
+        // A place off every screen opens where the form puts the window by
+        // itself; a place partly on the screen is kept.
+        QTest::newRow("off the screens, right and below")
+            << QByteArray("[Main]\r\nPosX=100000\r\nPosY=100000\r\n") << "own" << 0 << 0
+            << std::string();
+        QTest::newRow("off the screens, left")
+            << QByteArray("[Main]\r\nPosX=-100000\r\nPosY=20\r\n") << "own" << 0 << 0
+            << std::string();
+        QTest::newRow("off the screens, above")
+            << QByteArray("[Main]\r\nPosX=30\r\nPosY=-2147483648\r\n") << "own" << 0 << 0
+            << std::string();
+        QTest::newRow("partly on the screen") << QByteArray("[Main]\r\nPosX=-600\r\nPosY=-400\r\n")
+                                              << "own" << -600 << -400 << std::string();
         QTest::newRow("hexadecimal and junk") << QByteArray("[Main]\r\nPosX=0x1F\r\nPosY=12px\r\n")
                                               << "own" << 31 << 0 << std::string();
         QTest::newRow("empty destination, other sections")
@@ -240,6 +253,17 @@ private slots:
         QVERIFY(Form1->English1->Checked);
     }
 
+    // The place the window came up at instead of one off the screens is the
+    // one the close keeps.
+    void closeAfterAnOffScreenStartSavesThePlaceShown() {
+        Session S;
+        Session::WriteIni("[Main]\r\nPosX=100000\r\nPosY=-100000\r\nLang=German\r\n");
+        S.Start();
+        Form1->Close();
+        QCOMPARE(Session::ReadIni(),
+                 QByteArray("[Main]\r\nPosX=0\r\nPosY=0\r\nLang=German\r\nDestPath=\r\n"));
+    }
+
     void closeWhenTheSettingsCannotBeWritten() {
         Session S;
         S.Start();
@@ -251,8 +275,9 @@ private slots:
         QCOMPARE(S.Boxes.size(), size_t(1));
         QCOMPARE(S.Boxes[0].Caption, String("Scrynex"));
         QCOMPARE(S.Boxes[0].Kind, mtError);
-        QVERIFY(S.Boxes[0].Text.find(SettingsFileName()) != String::npos);
-        QVERIFY(S.Boxes[0].Text.find("kann nicht geschrieben werden") != String::npos);
+        // The file named as Linux names it.
+        QCOMPARE(S.Boxes[0].Text,
+                 "In " + Utf8ToAnsi(Linux(Session::IniPath())) + " kann nicht geschrieben werden.");
     }
 
     void languageSwitch() {
@@ -486,6 +511,31 @@ private slots:
         QCOMPARE(S.Boxes[0].Kind, mtError);
         QCOMPARE(S.Boxes[0].Text, english ? EnglishChanged : GermanChanged);
         QCOMPARE(Tree(Dir.path()), Before);
+    }
+
+    // Every path a message shows is a Linux path, "/" throughout, in the
+    // texts the messages always had.
+    void pathsInMessagesAreLinuxPaths() {
+        QTemporaryDir Dir;
+        Session S;
+        S.Start();
+        const QString Missing = Dir.filePath("arc/missing.umod");
+        S.Open(Missing);
+        S.Open(MakeArchive(Dir, "Pack.umod", {"Readme.txt"}));
+        // A destination that is a file: no file can be made below it.
+        QFile Blocker(Dir.filePath("dest"));
+        QVERIFY(Blocker.open(QIODevice::WriteOnly));
+        Blocker.close();
+        Form1->Edit1->Text = Program(Dir.filePath("dest"));
+        Form1->ExtractAll1->Click();
+        QCOMPARE(S.Boxes.size(), size_t(2));
+        QCOMPARE(S.Boxes[0].Text, "Datei " + Utf8ToAnsi(Linux(Missing)) +
+                                      " kann nicht ge\xF6"
+                                      "ffnet werden.");
+        const String Create = "Datei " + Utf8ToAnsi(Linux(Dir.filePath("dest/Readme.txt"))) +
+                              " kann nicht erstellt werden";
+        QVERIFY2(S.Boxes[1].Text.find(Create) != String::npos, S.Boxes[1].Text.c_str());
+        QCOMPARE(S.Boxes[1].Text.find('\\'), String::npos);
     }
 
     void extractAllRecreatesFolders() {

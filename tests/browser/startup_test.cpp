@@ -62,19 +62,31 @@ class StartupTest : public QObject {
 private slots:
     // The first argument opens as Open opens a confirmed file: the dialog
     // remembers it, the caption names it, the list shows it.
+    // Qt's own options before it are Qt's, and "--" ends the options.
     void archiveNamedOnTheCommandLine_data() {
         QTest::addColumn<bool>("relative");
-        QTest::newRow("relative to the current folder") << true;
-        QTest::newRow("full path") << false;
+        QTest::addColumn<QStringList>("before");
+        QTest::newRow("relative to the current folder") << true << QStringList();
+        QTest::newRow("full path") << false << QStringList();
+        QTest::newRow("after Qt's options and --")
+            << false << QStringList{"-style", "fusion", "--reverse", "-qwindowtitle=T", "--"};
     }
     void archiveNamedOnTheCommandLine() {
         QFETCH(bool, relative);
+        QFETCH(QStringList, before);
         QTemporaryDir Dir;
         QVERIFY(QDir(Dir.path()).mkdir("Sub"));
         const QString Path = MakeArchive(Dir, "Sub/Pack.umod", {"Readme.txt", "System\\Core.u"});
         MakeArchive(Dir, "Other.umod", {"other.txt"});
         CurrentFolder Here(Dir.path());
-        Arguments Args({relative ? "Sub/../Sub/Pack.umod" : Linux(Path), "Other.umod"});
+        std::vector<std::string> Line;
+        for (const QString& B : before) Line.push_back(B.toStdString());
+        Line.push_back(relative ? "Sub/../Sub/Pack.umod" : Linux(Path));
+        Line.push_back("Other.umod");
+        Arguments Args(Line);
+        // The layer takes the options out as the program starts.
+        Application->Initialize();
+        QCOMPARE(ParamCount(), 2);
         Session S;
         S.Start();
         QVERIFY(S.Boxes.empty());
@@ -131,32 +143,49 @@ private slots:
         QVERIFY(S.Boxes.empty());
     }
 
-    // Answered before any display is needed.
+    // Answered before any display is needed. The version is the one the
+    // About box names.
     void options_data() {
-        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");  // start of standard output
         QTest::addColumn<QString>("err");  // start of standard error
-        QTest::newRow("help") << "--help" << 0 << "Usage: scrynex [options] [file]\n"
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: scrynex [options] [file]\n"
                               << "";
-        QTest::newRow("version") << "--version" << 0 << "scrynex " UMOD_VERSION "\n"
+        QTest::newRow("help as on Windows")
+            << QStringList{"-?"} << 0 << "Usage: scrynex [options] [file]\n"
+            << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0
+                                 << "scrynex %1 (" UMOD_VERSION ")\n"
                                  << "";
+        QTest::newRow("version after Qt's options")
+            << QStringList{"-style", "fusion", "-reverse", "--version"} << 0
+            << "scrynex %1 (" UMOD_VERSION ")\n"
+            << "";
         QTest::newRow("unknown option")
-            << "--bogus" << 1 << ""
+            << QStringList{"--bogus"} << 1 << ""
             << "Unknown option 'bogus'.\n\nUsage: scrynex [options] [file]\n";
+        QTest::newRow("Qt's option with its value, then an unknown one")
+            << QStringList{"-display=:1", "-bogus"} << 1 << ""
+            << "Unknown options: b, o, g, u, s.\n\nUsage: scrynex [options] [file]\n";
     }
     void options() {
-        QFETCH(QString, option);
+        QFETCH(QStringList, options);
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, err);
+        {
+            Session S;
+            S.Start();
+            out = out.arg(QString::fromStdString(AnsiToUtf8(Form2->Label3->Caption)));
+        }
         QProcess P;
         QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
         Env.remove("DISPLAY");
         Env.remove("WAYLAND_DISPLAY");
         Env.insert("QT_QPA_PLATFORM", "xcb");
         P.setProcessEnvironment(Env);
-        P.start(SCRYNEX_PROGRAM, {option, "ignored.umod"});
+        P.start(SCRYNEX_PROGRAM, options << "ignored.umod");
         QVERIFY(P.waitForFinished(30000));
         QCOMPARE(P.exitStatus(), QProcess::NormalExit);
         QCOMPARE(P.exitCode(), status);
@@ -164,7 +193,34 @@ private slots:
         const QString Err = QString::fromLocal8Bit(P.readAllStandardError());
         QVERIFY2(out.isEmpty() ? Out.isEmpty() : Out.startsWith(out), qPrintable(Out));
         QVERIFY2(err.isEmpty() ? Err.isEmpty() : Err.startsWith(err), qPrintable(Err));
-        if (option == "--help") QVERIFY(Out.contains("--version"));
+        if (status == 0 && out.startsWith("Usage")) QVERIFY(Out.contains("--version"));
+    }
+
+    // Qt's own options reach Qt, as for every Qt program: Qt answers a
+    // display or a platform it cannot use, where the program used to refuse
+    // the option.
+    void qtOptionsReachQt_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("err");  // what Qt's answer names
+        QTest::newRow("-display") << QStringList{"-display", ":4711.0"} << ":4711.0";
+        QTest::newRow("--display=") << QStringList{"--display=:4712.0"} << ":4712.0";
+        QTest::newRow("-platform")
+            << QStringList{"-platform", "nosuchplatform"} << "nosuchplatform";
+    }
+    void qtOptionsReachQt() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, err);
+        QProcess P;
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.remove("DISPLAY");
+        Env.insert("QT_QPA_PLATFORM", "xcb");
+        P.setProcessEnvironment(Env);
+        P.start(SCRYNEX_PROGRAM, options);
+        QVERIFY(P.waitForFinished(30000));
+        const QString Err = QString::fromLocal8Bit(P.readAllStandardError());
+        QVERIFY2(!Err.contains("Unknown option"), qPrintable(Err));
+        QVERIFY2(Err.contains(err), qPrintable(Err));
+        QVERIFY(P.exitStatus() != QProcess::NormalExit || P.exitCode() != 0);
     }
 };
 

@@ -41,12 +41,12 @@ constexpr std::uint16_t ReadShared = fmOpenRead | fmShareDenyNone;
 TEST_F(Stream, OpenFailuresNameThePathAsGiven) {
     const String Missing = Program("no\\such.umod");
     EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream S(Missing, ReadShared); }),
-              "Datei " + Missing +
+              "Datei " + Shown(Missing) +
                   " kann nicht ge\xF6"
                   "ffnet werden");
     // A folder is not a file.
     EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream S(Program(""), ReadShared); }),
-              "Datei " + Program("") +
+              "Datei " + Shown(Program("")) +
                   " kann nicht ge\xF6"
                   "ffnet werden");
 #ifndef _WIN32
@@ -59,9 +59,9 @@ TEST_F(Stream, OpenFailuresNameThePathAsGiven) {
                       "ffnet werden");
 #endif
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream S(Missing, fmCreate); }),
-              "Datei " + Missing + " kann nicht erstellt werden");
+              "Datei " + Shown(Missing) + " kann nicht erstellt werden");
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream S(Program(""), fmCreate); }),
-              "Datei " + Program("") + " kann nicht erstellt werden");
+              "Datei " + Shown(Program("")) + " kann nicht erstellt werden");
 }
 
 // A create over an existing file writes a new file beside it: the name

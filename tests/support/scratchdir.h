@@ -1,6 +1,7 @@
 // A test fixture with a fresh temporary folder, removed after each test.
 // Program() gives a path inside it the way the program writes paths: "\"
-// between folders, Windows-1252 text. Needs platform_core.
+// between folders, Windows-1252 text; Shown() gives such a path as messages
+// show it. Needs platform_core.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,6 +46,14 @@ protected:
     void TearDown() override { std::filesystem::remove_all(Root); }
 
     String Program(const String& Rest) const { return FromSystemPath(Root.string()) + "\\" + Rest; }
+    // A program path as messages show it: "/" between folders on Linux.
+    static String Shown(String Path) {
+#ifndef _WIN32
+        for (char& C : Path)
+            if (C == '\\') C = '/';
+#endif
+        return Path;
+    }
 
     std::filesystem::path Root;
 };

@@ -35,6 +35,17 @@ TCanvas::TCanvas() = default;
 
 TCanvas::~TCanvas() = default;
 
+String TCanvas::FittingText(const String& Text, int Room, int Margin,
+                            const std::function<int(const String&)>& Width) {
+    if (Room <= 0) return String();
+    const auto Wanted = static_cast<std::size_t>(Room) + static_cast<std::size_t>(Margin);
+    for (std::size_t Length = Wanted; Length < Text.size(); Length *= 2) {
+        String Part = Text.substr(0, Length);
+        if (static_cast<std::size_t>(Width(Part)) > Wanted) return Part;
+    }
+    return Text;
+}
+
 void TCanvas::BeginPaint(TNativePainter* Painter) { FPainter = Painter; }
 void TCanvas::EndPaint() { FPainter = nullptr; }
 void TCanvas::SetImage(TNativeImage* Image) { FImage = Image; }
