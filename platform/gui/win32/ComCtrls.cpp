@@ -38,19 +38,11 @@ HIMAGELIST CreateGreyImageList(const TImageList& List) {
         ImageList_Create(List.Width, List.Height, ILC_COLOR32 | ILC_MASK, List.Count(), 1);
     if (!L) return nullptr;
     for (int I = 0; I < List.Count(); ++I) {
-        TWinImage Grey;
-        if (const TBitmap* Picture = Win32Bridge::Picture(&List, I))
-            Grey = Win32Bridge::Image(Picture);
-        if (Grey.Width != List.Width || Grey.Height != List.Height)
-            Grey.Resize(List.Width, List.Height);
-        for (int Y = 0; Y < Grey.Height; ++Y)
-            for (int X = 0; X < Grey.Width; ++X) {
-                std::uint32_t& P = Grey.Pixel(X, Y);
-                const std::uint32_t R = (P >> 16) & 0xFF, G = (P >> 8) & 0xFF, B = P & 0xFF;
-                const std::uint32_t Level = 128 + (R * 30 + G * 59 + B * 11) / 200;
-                P = (P & 0xFF000000u) | (Level << 16) | (Level << 8) | Level;
-            }
-        Grey.Changed();
+        TWinImage Picture;
+        if (const TBitmap* P = Win32Bridge::Picture(&List, I)) Picture = Win32Bridge::Image(P);
+        if (Picture.Width != List.Width || Picture.Height != List.Height)
+            Picture.Resize(List.Width, List.Height);
+        const TWinImage Grey = GreyedImage(Picture);
         ImageList_AddIcon(L, Grey.Icon());
     }
     return L;
@@ -310,7 +302,10 @@ HWND TTabSheet::NewWidget(TTabSheet* Sheet) {
 }
 
 TPageControl::TPageControl(TComponent* AOwner)
-    : TWinControl(AOwner, CreateStdWindow(WC_TABCONTROLA, this, WS_CLIPCHILDREN | WS_TABSTOP)),
+    // A control parent, as its pages are: the dialog keys reach the controls
+    // on the pages.
+    : TWinControl(AOwner, CreateStdWindow(WC_TABCONTROLA, this, WS_CLIPCHILDREN | WS_TABSTOP,
+                                          WS_EX_CONTROLPARENT)),
       HotTrack(FieldProperty(FHotTrack,
                              [this] {
                                  LONG_PTR S = GetWindowLongPtrA(FWidget, GWL_STYLE);

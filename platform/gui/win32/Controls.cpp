@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@ namespace WinLayer {
 namespace {
 
 constexpr UINT WM_SHOWLATER = WM_APP + 1;
+constexpr UINT WM_RUNLATER = WM_APP + 2;
 
 std::unordered_map<HWND, THooks>& Registry() {
     static std::unordered_map<HWND, THooks> Map;
@@ -61,6 +63,16 @@ LRESULT ColorMessage(HWND Child, HDC DC) {
     SetBkColor(DC, ColorOf(C));
     SetTextColor(DC, WinColor(C->Font->Color));
     return reinterpret_cast<LRESULT>(SolidBrush(C->Color));
+}
+
+// The tool bar whose own tooltip is ToolTip. The tooltip's owner is the
+// bar's form, not the bar, so the bars are asked.
+THooks* ToolBarOf(HWND ToolTip) {
+    for (auto& [Wnd, H] : Registry())
+        if (dynamic_cast<TToolBar*>(H.Control) &&
+            reinterpret_cast<HWND>(SendMessageA(Wnd, TB_GETTOOLTIPS, 0, 0)) == ToolTip)
+            return &H;
+    return nullptr;
 }
 
 LRESULT Handle(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
@@ -138,14 +150,11 @@ LRESULT Handle(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
                 if (Child->Notify(Header, R)) return R;
             }
             // A tool bar's own tooltip asks for the text of a button.
-            if (Header->code == TTN_GETDISPINFOA || Header->code == TTN_GETDISPINFOW) {
-                HWND Owner =
-                    reinterpret_cast<HWND>(GetWindowLongPtrA(Header->hwndFrom, GWLP_HWNDPARENT));
-                if (THooks* Bar = FindHooks(Owner); Bar && Bar->Notify) {
+            if (Header->code == TTN_GETDISPINFOA || Header->code == TTN_GETDISPINFOW)
+                if (THooks* Bar = ToolBarOf(Header->hwndFrom); Bar && Bar->Notify) {
                     LRESULT R = 0;
                     if (Bar->Notify(Header, R)) return R;
                 }
-            }
             break;
         }
         case WM_DRAWITEM: {
@@ -180,6 +189,12 @@ LRESULT Handle(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
             const std::exception_ptr F = *Failure;
             delete Failure;
             RunHandler([F] { std::rethrow_exception(F); });
+            return 0;
+        }
+        case WM_RUNLATER: {
+            const std::unique_ptr<std::function<void()>> Run(
+                reinterpret_cast<std::function<void()>*>(L));
+            RunHandler(*Run);
             return 0;
         }
         default:
@@ -315,6 +330,11 @@ TForm* FormOf(HWND Wnd) {
 void ShowLater(std::exception_ptr Failure) {
     PostMessageA(AppWindow(), WM_SHOWLATER, 0,
                  reinterpret_cast<LPARAM>(new std::exception_ptr(std::move(Failure))));
+}
+
+void RunLater(std::function<void()> Run) {
+    PostMessageA(AppWindow(), WM_RUNLATER, 0,
+                 reinterpret_cast<LPARAM>(new std::function<void()>(std::move(Run))));
 }
 
 LRESULT CALLBACK LayerProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {

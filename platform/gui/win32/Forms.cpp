@@ -1,8 +1,10 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include <shellapi.h>
 
@@ -48,10 +50,61 @@ std::vector<String> DroppedFiles(HDROP Drop) {
     return Files;
 }
 
+// The windows that Tab visits on the form, in the order the controls were
+// added, each control before the ones it holds: the order of the component
+// framework and of the Linux build, whatever the windows' stacking.
+void TabStops(const TWinControl* Parent, std::vector<HWND>& Stops) {
+    for (int I = 0; I < Parent->ControlCount(); ++I) {
+        const TControl* C = Parent->Controls(I);
+        HWND W = Win32Bridge::Handle(C);
+        if (!W || !IsWindowVisible(W) || !IsWindowEnabled(W)) continue;
+        if (GetWindowLongPtrA(W, GWL_STYLE) & WS_TABSTOP) Stops.push_back(W);
+        if (const auto* Holder = dynamic_cast<const TWinControl*>(C)) TabStops(Holder, Stops);
+    }
+}
+
+HWND FirstTabStop(const TForm* Form) {
+    std::vector<HWND> Stops;
+    TabStops(Form, Stops);
+    return Stops.empty() ? nullptr : Stops.front();
+}
+
+// Tab and Shift+Tab move the focus to the next or previous tab stop of the
+// form, round; false when the key is not for that.
+bool TabKey(const MSG& M) {
+    if (M.message != WM_KEYDOWN || M.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0 ||
+        GetKeyState(VK_MENU) < 0)
+        return false;
+    TForm* Form = FormOf(M.hwnd);
+    if (!Form || (SendMessageA(M.hwnd, WM_GETDLGCODE, M.wParam, reinterpret_cast<LPARAM>(&M)) &
+                  (DLGC_WANTTAB | DLGC_WANTALLKEYS)))
+        return false;
+    std::vector<HWND> Stops;
+    TabStops(Form, Stops);
+    if (Stops.empty()) return true;
+    const bool Back = GetKeyState(VK_SHIFT) < 0;
+    // The focus is a tab stop or inside one (a tab bar holds its pages).
+    auto At = std::find(Stops.begin(), Stops.end(), M.hwnd);
+    if (At == Stops.end())
+        At = std::find_if(Stops.begin(), Stops.end(), [&](HWND W) { return IsChild(W, M.hwnd); });
+    const auto N = static_cast<std::ptrdiff_t>(Stops.size());
+    std::ptrdiff_t I = At - Stops.begin();
+    if (At == Stops.end())
+        I = Back ? N - 1 : 0;
+    else
+        I = (I + (Back ? N - 1 : 1)) % N;
+    HWND Next = Stops[static_cast<size_t>(I)];
+    SetFocus(Next);
+    // A field reached by Tab has its whole text selected, as in dialogs.
+    if (SendMessageA(Next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageA(Next, EM_SETSEL, 0, -1);
+    return true;
+}
+
 // One message of a message loop, the access keys of the menu tool buttons
 // and the dialog keys (Tab between the controls) first.
 void DispatchOne(MSG& M) {
-    if (MenuKey(M)) return;
+    if (MenuKey(M) || TabKey(M)) return;
     HWND Root = M.hwnd ? GetAncestor(M.hwnd, GA_ROOT) : nullptr;
     if (Root && FormOf(Root) && IsDialogMessageA(Root, &M)) return;
     TranslateMessage(&M);
@@ -61,7 +114,32 @@ void DispatchOne(MSG& M) {
 // The focus a form had when it was last active.
 const char* const FocusProperty = "TFormFocus";
 
+// The form's window icon, which the window does not own: it goes when the
+// icon changes and when the window goes.
+const char* const IconProperty = "TFormIcon";
+
+void SetWindowIcon(HWND Wnd, HICON Icon) {
+    auto Old = static_cast<HICON>(GetPropA(Wnd, IconProperty));
+    if (Icon) {
+        SetPropA(Wnd, IconProperty, Icon);
+        SendMessageA(Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
+        SendMessageA(Wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
+    } else {
+        RemovePropA(Wnd, IconProperty);
+    }
+    if (Old) DestroyIcon(Old);
+}
+
 }  // namespace
+
+namespace WinLayer {
+
+void ProcessMessages() {
+    MSG M;
+    while (PeekMessageA(&M, nullptr, 0, 0, PM_REMOVE)) DispatchOne(M);
+}
+
+}  // namespace WinLayer
 
 TWinApplication::~TWinApplication() {
     DestroyAppWindow();
@@ -96,7 +174,7 @@ void HookForm(TForm* Form, HWND Wnd) {
                     auto Focus = static_cast<HWND>(GetPropA(Wnd, FocusProperty));
                     if (!Focus || !IsWindow(Focus) || !IsChild(Wnd, Focus) ||
                         !IsWindowVisible(Focus) || !IsWindowEnabled(Focus))
-                        Focus = GetNextDlgTabItem(Wnd, nullptr, FALSE);
+                        Focus = FirstTabStop(Form);
                     if (Focus) SetFocus(Focus);
                 }
                 Result = 0;
@@ -112,6 +190,7 @@ void HookForm(TForm* Form, HWND Wnd) {
             }
             case WM_NCDESTROY:
                 RemovePropA(Wnd, FocusProperty);
+                SetWindowIcon(Wnd, nullptr);
                 return false;
             default:
                 (void)L;
@@ -155,10 +234,8 @@ TForm::TForm(TComponent* AOwner)
     FWidget = Wnd;
     HookForm(this, Wnd);
     Icon->OnChange = [this] {
-        const TWinImage& Image = Win32Bridge::Image(Icon);
-        HICON I = Image.Icon();
-        SendMessageA(FWidget, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(I));
-        SendMessageA(FWidget, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(I));
+        HICON I = CreateWindowIcon(Win32Bridge::Image(Icon));
+        SetWindowIcon(FWidget, I);
     };
     FontChanged();
     UpdateWindowFlags();

@@ -122,9 +122,9 @@ bool MenuPicture(UINT Msg, LPARAM L) {
     if (!Picture) return true;
     const TWinImage& Image = Win32Bridge::Image(Picture);
     const int Y = (Item->rcItem.top + Item->rcItem.bottom - Image.Height) / 2;
+    // Disabled, the picture greyed as the tool bar shows it.
     if (Item->itemState & ODS_DISABLED)
-        DrawStateA(Item->hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(Image.Icon()), 0,
-                   Item->rcItem.left, Y, 0, 0, DST_ICON | DSS_DISABLED);
+        DrawWinImage(Item->hDC, Item->rcItem.left, Y, GreyedImage(Image));
     else
         DrawWinImage(Item->hDC, Item->rcItem.left, Y, Image);
     return true;

@@ -1,10 +1,53 @@
 #include "StdCtrls.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "WinWindows.h"
 
 using namespace WinLayer;
+
+namespace {
+
+// Rows go into a list in bulk, as the component framework's BeginUpdate and
+// EndUpdate do it: the first row added switches the list's drawing off, and
+// the fill ends once the program is back in its message loop, after the
+// handler that added the rows, with one repaint. Without that, every row
+// redraws the list and its scroll bar. Storage for the rows is reserved
+// ahead, doubling, so that a row costs the same however many came before.
+struct TFill {
+    int Reserved = 0;  // rows the list has room for
+};
+
+std::unordered_map<HWND, TFill>& Fills() {
+    static std::unordered_map<HWND, TFill> Map;
+    return Map;
+}
+
+void EndFill(HWND W) {
+    if (Fills().erase(W) == 0 || !IsWindow(W)) return;
+    SendMessageA(W, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(W, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+}
+
+// Makes room for one more row in a list filled with drawing off.
+void FillOne(HWND W) {
+    const auto [I, Started] = Fills().try_emplace(W);
+    if (Started) {
+        SendMessageA(W, WM_SETREDRAW, FALSE, 0);
+        RunLater([W] { EndFill(W); });
+    }
+    TFill& Fill = I->second;
+    const int Count = static_cast<int>(SendMessageA(W, LB_GETCOUNT, 0, 0));
+    if (Count < Fill.Reserved) return;
+    const int More = std::max(Count, 1024);
+    // Room for the rows and, as a guess, 32 bytes of text each.
+    SendMessageA(W, LB_INITSTORAGE, static_cast<WPARAM>(More), static_cast<LPARAM>(More) * 32);
+    Fill.Reserved = Count + More;
+}
+
+}  // namespace
 
 // -------------------------------------------------------------------- TEdit
 
@@ -114,6 +157,7 @@ TListBox::~TListBox() {
     // The window goes before the rows and the canvas: while it lives it can
     // still call into the control.
     if (HWND W = FWidget) {
+        Fills().erase(W);
         Forget(W);
         DestroyWindow(W);
     }
@@ -138,6 +182,7 @@ int TListBoxStrings::Count() const {
 
 int TListBoxStrings::AddObject(const String& S, TObject* Object) {
     HWND W = FOwner->View();
+    FillOne(W);
     FOwner->FFilling = true;
     const LRESULT I = SendMessageA(W, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str()));
     if (I >= 0)
@@ -147,8 +192,11 @@ int TListBoxStrings::AddObject(const String& S, TObject* Object) {
 }
 
 void TListBoxStrings::Clear() {
+    HWND W = FOwner->View();
+    // Emptying the list gives back its storage.
+    if (const auto I = Fills().find(W); I != Fills().end()) I->second.Reserved = 0;
     FOwner->FFilling = true;
-    SendMessageA(FOwner->View(), LB_RESETCONTENT, 0, 0);
+    SendMessageA(W, LB_RESETCONTENT, 0, 0);
     FOwner->FFilling = false;
 }
 

@@ -114,6 +114,33 @@ HBITMAP TWinImage::MenuBitmap() const {
     return FMenuBitmap;
 }
 
+TWinImage GreyedImage(const TWinImage& Picture) {
+    TWinImage Grey = Picture;
+    for (int Y = 0; Y < Grey.Height; ++Y)
+        for (int X = 0; X < Grey.Width; ++X) {
+            std::uint32_t& P = Grey.Pixel(X, Y);
+            const std::uint32_t R = (P >> 16) & 0xFF, G = (P >> 8) & 0xFF, B = P & 0xFF;
+            const std::uint32_t Level = 128 + (R * 30 + G * 59 + B * 11) / 200;
+            P = (P & 0xFF000000u) | (Level << 16) | (Level << 8) | Level;
+        }
+    Grey.Changed();
+    return Grey;
+}
+
+HICON CreateWindowIcon(const TWinImage& Picture) {
+    TWinImage Keyed = Picture;
+    if (!Keyed.Bitmap) return nullptr;
+    if (!Keyed.HasTransparency()) {
+        const std::uint32_t Key = Keyed.Pixel(0, Keyed.Height - 1);
+        for (int Y = 0; Y < Keyed.Height; ++Y)
+            for (int X = 0; X < Keyed.Width; ++X)
+                if (Keyed.Pixel(X, Y) == Key) Keyed.Pixel(X, Y) = 0;
+        Keyed.Changed();
+    }
+    // The icon of the copy goes with it; the caller gets one of its own.
+    return CopyIcon(Keyed.Icon());
+}
+
 void DrawWinImage(HDC DC, int X, int Y, const TWinImage& Image) {
     if (!Image.Bitmap) return;
     HDC Memory = CreateCompatibleDC(DC);

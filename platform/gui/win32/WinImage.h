@@ -51,6 +51,16 @@ private:
     mutable HBITMAP FMenuBitmap = nullptr;
 };
 
+// The picture greyed, as disabled tool buttons and menu items show it: each
+// pixel's brightness in light grey, its transparency kept.
+TWinImage GreyedImage(const TWinImage& Picture);
+
+// A window icon of the picture; the caller destroys it. A picture without
+// transparent pixels is transparent where it has the colour of its
+// bottom-left pixel, as the component framework draws opaque bitmaps
+// transparently. Null for an empty picture.
+HICON CreateWindowIcon(const TWinImage& Picture);
+
 // TColor (system colours resolved) as a GDI colour.
 inline COLORREF WinColor(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)); }
 

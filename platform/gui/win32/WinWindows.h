@@ -103,6 +103,13 @@ TForm* FormOf(HWND Wnd);
 // over.
 void ShowLater(std::exception_ptr Failure);
 
+// Dispatches the messages that are waiting, as the message loop does.
+void ProcessMessages();
+
+// Runs Run once the program is back in a message loop: after the handler
+// that is running now.
+void RunLater(std::function<void()> Run);
+
 // The window procedure of the layer's own classes and of the forms.
 LRESULT CALLBACK LayerProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 

@@ -1,0 +1,184 @@
+// The Win32 layer's windows, shown in an X server of their own: the order
+// in which Tab visits the controls, and rows going into a list in bulk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "win32/WinWindows.h"
+
+namespace {
+
+// What a list's window was told, in order.
+struct TEvent {
+    UINT Msg;
+    WPARAM W;
+};
+std::vector<TEvent> GEvents;
+WNDPROC GListProc = nullptr;
+
+LRESULT CALLBACK Recorder(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+    if (Msg == WM_SETREDRAW || Msg == LB_INITSTORAGE || Msg == LB_ADDSTRING || Msg == WM_PAINT)
+        GEvents.push_back({Msg, W});
+    return CallWindowProcA(GListProc, Wnd, Msg, W, L);
+}
+
+// The main window's keyboard layout in small: a field in a panel on a
+// control bar, then a page control whose page holds a panel with the list.
+class Window : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        INITCOMMONCONTROLSEX Controls{sizeof(INITCOMMONCONTROLSEX),
+                                      ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&Controls);
+    }
+    void SetUp() override {
+        Form = new TForm(nullptr);
+        Form->ClientWidth = 400;
+        Form->ClientHeight = 300;
+        auto* Bar = new TControlBar(Form);
+        Bar->Parent = Form;
+        Bar->Height = 26;
+        Bar->Align = alTop;
+        auto* Panel = new TPanel(Form);
+        Panel->Parent = Bar;
+        Panel->SetBounds(10, 2, 200, 22);
+        Edit = new TEdit(Form);
+        Edit->Parent = Panel;
+        Edit->SetBounds(36, 0, 121, 22);
+        Pages = new TPageControl(Form);
+        Pages->Parent = Form;
+        Pages->Align = alClient;
+        auto* Sheet = new TTabSheet(Form);
+        Sheet->PageControl = Pages;
+        Sheet->Caption = "Files";
+        Pages->ActivePage = Sheet;
+        auto* Inner = new TPanel(Form);
+        Inner->Parent = Sheet;
+        Inner->Align = alClient;
+        List = new TListBox(Form);
+        List->Parent = Inner;
+        List->Align = alClient;
+        List->Style = lbOwnerDrawFixed;
+        List->ItemHeight = 20;
+        List->OnDrawItem = [this](TWinControl*, int, TRect, TOwnerDrawState) { ++RowsDrawn; };
+        ASSERT_NE(Handle(List), nullptr) << "no windows: is there a display?";
+        Form->Show();
+        WinLayer::ProcessMessages();
+    }
+    void TearDown() override {
+        if (GListProc) {
+            SetWindowLongPtrA(Handle(List), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GListProc));
+            GListProc = nullptr;
+        }
+        delete Form;
+        WinLayer::ProcessMessages();
+    }
+    static HWND Handle(const TControl* C) { return Win32Bridge::Handle(C); }
+    static std::string Name(HWND W, const std::vector<std::pair<HWND, std::string>>& Names) {
+        for (const auto& [Wnd, N] : Names)
+            if (Wnd == W) return N;
+        return "another window";
+    }
+    void Record() {
+        GEvents.clear();
+        GListProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(Handle(List), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Recorder)));
+    }
+
+    TForm* Form = nullptr;
+    TEdit* Edit = nullptr;
+    TPageControl* Pages = nullptr;
+    TListBox* List = nullptr;
+    int RowsDrawn = 0;
+};
+
+// Tab goes tab bar, list, field and round, in the order the controls were
+// added; Shift+Tab goes back; a disabled list is passed over. The first
+// focus is the field, the first of them.
+TEST_F(Window, TabVisitsTheControlsInTheOrderTheyWereAdded) {
+    const std::vector<std::pair<HWND, std::string>> Names{
+        {Handle(Edit), "field"}, {Handle(Pages), "tab bar"}, {Handle(List), "list"}};
+    EXPECT_EQ(Name(GetFocus(), Names), "field");
+    struct TCase {
+        bool Shift;
+        bool ListEnabled;
+        std::vector<std::string> Path;
+    };
+    for (const TCase& C : {TCase{false, true, {"tab bar", "list", "field", "tab bar"}},
+                           TCase{true, true, {"list", "tab bar", "field", "list"}},
+                           TCase{false, false, {"tab bar", "field", "tab bar"}}}) {
+        List->Enabled = C.ListEnabled;
+        SetFocus(Handle(Edit));
+        BYTE Keys[256];
+        GetKeyboardState(Keys);
+        Keys[VK_SHIFT] = C.Shift ? 0x80 : 0;
+        SetKeyboardState(Keys);
+        std::vector<std::string> Path;
+        for (size_t I = 0; I < C.Path.size(); ++I) {
+            PostMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+            WinLayer::ProcessMessages();
+            Path.push_back(Name(GetFocus(), Names));
+        }
+        Keys[VK_SHIFT] = 0;
+        SetKeyboardState(Keys);
+        EXPECT_EQ(Path, C.Path) << (C.Shift ? "Shift+Tab" : "Tab")
+                                << (C.ListEnabled ? "" : ", list disabled");
+    }
+}
+
+// Rows added in one go go in with the list's drawing off and room reserved
+// ahead of them, a few times, not row by row; once the program is back in
+// its message loop drawing is on again and the list paints its rows. The
+// same after the list was emptied, which gives its room back.
+TEST_F(Window, RowsGoInWithDrawingOffAndRoomReservedAhead) {
+    for (const int Rows : {5000, 3000}) {
+        Record();
+        List->Items->Clear();
+        for (int I = 0; I < Rows; ++I) List->Items->Add("row " + std::to_string(I));
+        std::vector<TEvent> During = GEvents;
+        RowsDrawn = 0;
+        WinLayer::ProcessMessages();
+        UpdateWindow(Handle(List));
+        WinLayer::ProcessMessages();
+
+        ASSERT_FALSE(During.empty());
+        EXPECT_EQ(During.front().Msg, UINT(WM_SETREDRAW));
+        EXPECT_EQ(During.front().W, WPARAM(FALSE));
+        int Added = 0, Reserved = 0, Reservations = 0, WithoutRoom = 0;
+        for (const TEvent& E : During) {
+            EXPECT_FALSE(E.Msg == WM_SETREDRAW && E.W) << "drawing on again during the fill";
+            EXPECT_NE(E.Msg, UINT(WM_PAINT)) << "painted during the fill";
+            if (E.Msg == LB_INITSTORAGE) {
+                Reserved += static_cast<int>(E.W);
+                ++Reservations;
+            }
+            if (E.Msg == LB_ADDSTRING) WithoutRoom += Added++ >= Reserved;
+        }
+        EXPECT_EQ(Added, Rows);
+        EXPECT_EQ(WithoutRoom, 0) << "rows added without room reserved for them";
+        EXPECT_LE(Reservations, 8);
+        EXPECT_EQ(List->Items->Count(), Rows);
+
+        // After the fill: drawing on, then one paint of the rows that show.
+        std::vector<TEvent> After(GEvents.begin() + static_cast<std::ptrdiff_t>(During.size()),
+                                  GEvents.end());
+        ASSERT_FALSE(After.empty());
+        EXPECT_EQ(After.front().Msg, UINT(WM_SETREDRAW));
+        EXPECT_EQ(After.front().W, WPARAM(TRUE));
+        bool Painted = false;
+        for (const TEvent& E : After) Painted |= E.Msg == WM_PAINT;
+        EXPECT_TRUE(Painted);
+        EXPECT_GT(RowsDrawn, 0);
+        EXPECT_EQ(List->Items->Strings(Rows - 1), "row " + std::to_string(Rows - 1));
+
+        SetWindowLongPtrA(Handle(List), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GListProc));
+        GListProc = nullptr;
+    }
+}
+
+}  // namespace
