@@ -118,15 +118,15 @@ const char* const FocusProperty = "TFormFocus";
 // icon changes and when the window goes.
 const char* const IconProperty = "TFormIcon";
 
+// Icon null: none.
 void SetWindowIcon(HWND Wnd, HICON Icon) {
     auto Old = static_cast<HICON>(GetPropA(Wnd, IconProperty));
-    if (Icon) {
+    SendMessageA(Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
+    SendMessageA(Wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
+    if (Icon)
         SetPropA(Wnd, IconProperty, Icon);
-        SendMessageA(Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
-        SendMessageA(Wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
-    } else {
+    else
         RemovePropA(Wnd, IconProperty);
-    }
     if (Old) DestroyIcon(Old);
 }
 
@@ -233,10 +233,7 @@ TForm::TForm(TComponent* AOwner)
                                ExStyleOf(FBorderStyle));
     FWidget = Wnd;
     HookForm(this, Wnd);
-    Icon->OnChange = [this] {
-        HICON I = CreateWindowIcon(Win32Bridge::Image(Icon));
-        SetWindowIcon(FWidget, I);
-    };
+    Icon->OnChange = [this] { SetWindowIcon(FWidget, CreateWindowIcon(Win32Bridge::Image(Icon))); };
     FontChanged();
     UpdateWindowFlags();
 }
