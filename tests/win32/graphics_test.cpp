@@ -1,13 +1,15 @@
-// The Win32 layer's bitmaps, canvas, fonts and image lists, drawn into
-// memory bitmaps.
+// The Win32 layer's bitmaps, canvas, fonts, image lists, menu pictures and
+// window icons, drawn into memory bitmaps.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Graphics.h"
 #include "ImgList.h"
-#include "win32/Win32Bridge.h"
+#include "Menus.h"
+#include "win32/WinWindows.h"
 
 namespace {
 
@@ -264,6 +266,91 @@ TEST(ImageList, IconsAndNativeListKeepTheIndexes) {
     SelectObject(DC, Old);
     DeleteDC(DC);
     ImageList_Destroy(Native);
+}
+
+// Draws with Draw into a W x 1 memory bitmap filled with Background; answers
+// its pixels as 0xRRGGBB.
+template <class F>
+std::vector<std::uint32_t> DrawnRow(int W, std::uint32_t Background, F Draw) {
+    TWinImage Target;
+    EXPECT_TRUE(Target.Resize(W, 1));
+    for (int X = 0; X < W; ++X) Target.Pixel(X, 0) = 0xFF000000u | Background;
+    HDC DC = CreateCompatibleDC(nullptr);
+    HGDIOBJ Old = SelectObject(DC, Target.Bitmap);
+    Draw(DC);
+    GdiFlush();
+    std::vector<std::uint32_t> Row;
+    for (int X = 0; X < W; ++X) Row.push_back(Target.Pixel(X, 0) & 0xFFFFFF);
+    SelectObject(DC, Old);
+    DeleteDC(DC);
+    return Row;
+}
+
+constexpr std::uint32_t kBehind = 0x336699;
+
+// A menu item's picture: its own colours when enabled; disabled, the tool
+// bar's greyed picture, each colour its own grey, never a flat shape. The
+// transparent pixel shows the menu behind either way.
+TEST(MenuPicture, DisabledShowsThePictureGreyed) {
+    TImageList Images(nullptr);
+    const char* const Xpm[] = {"4 1 4 1",     "k c #000000", "w c #FFFFFF",
+                               "r c #FF0000", ". c None",    "kwr."};
+    Images.Width = 4;
+    Images.Height = 1;
+    ASSERT_EQ(Images.Add(Xpm), 0);
+    TMainMenu Menu(nullptr);
+    Menu.Images = &Images;
+    auto* Item = new TMenuItem(&Menu);
+    Menu.Items->Add(Item);
+    Item->Caption = "Item";
+    Item->ImageIndex = 0;
+    struct TCase {
+        UINT State;
+        std::vector<std::uint32_t> Pixels;
+    };
+    for (const TCase& C : {TCase{0, {0x000000, 0xFFFFFF, 0xFF0000, kBehind}},
+                           TCase{ODS_DISABLED, {0x808080, 0xFFFFFF, 0xA6A6A6, kBehind}}}) {
+        const auto Row = DrawnRow(4, kBehind, [&](HDC DC) {
+            DRAWITEMSTRUCT D{};
+            D.CtlType = ODT_MENU;
+            D.itemData = reinterpret_cast<ULONG_PTR>(Item);
+            D.itemState = C.State;
+            D.hDC = DC;
+            D.rcItem = RECT{0, 0, 4, 1};
+            EXPECT_TRUE(WinLayer::MenuPicture(WM_DRAWITEM, reinterpret_cast<LPARAM>(&D)));
+        });
+        EXPECT_EQ(Row, C.Pixels) << (C.State ? "disabled" : "enabled");
+    }
+}
+
+// The window icon: an opaque picture is transparent where it has the colour
+// of its bottom-left pixel; a picture with transparent pixels keeps its own
+// transparency and all its colours.
+TEST(WindowIcon, TransparentWhereTheKeyColourOrThePictureSaysSo) {
+    struct TCase {
+        const char* Name;
+        std::vector<const char*> Xpm;
+        std::vector<std::uint32_t> Pixels;
+    };
+    for (const TCase& C :
+         {TCase{"opaque",
+                {"3 2 2 1", "o c #808000", "k c #000000", "kok", "oko"},
+                {0x000000, kBehind, 0x000000}},
+          TCase{"with None",
+                {"3 2 3 1", "o c #808000", "k c #000000", ". c None", "ko.", "oko"},
+                {0x000000, 0x808000, kBehind}}}) {
+        TBitmap B;
+        B.LoadFromXpm(C.Xpm.data());
+        HICON Icon = CreateWindowIcon(Win32Bridge::Image(&B));
+        ASSERT_NE(Icon, nullptr) << C.Name;
+        const auto Row = DrawnRow(3, kBehind, [&](HDC DC) {
+            EXPECT_TRUE(DrawIconEx(DC, 0, 0, Icon, 3, 2, 0, nullptr, DI_NORMAL));
+        });
+        EXPECT_EQ(Row, C.Pixels) << C.Name;
+        DestroyIcon(Icon);
+    }
+    TBitmap Empty;
+    EXPECT_EQ(CreateWindowIcon(Win32Bridge::Image(&Empty)), nullptr);
 }
 
 }  // namespace

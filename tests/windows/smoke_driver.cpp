@@ -8,14 +8,17 @@
 // settings file starts absent), an archive is written to WORK_DIR\sample.umod
 // and Extract all writes below C:\scrynex-smoke-dest. Two runs:
 //   1. no argument: caption "Scrynex", a 632 x 433 client area, the German
-//      menu captions on first run, English after the language menu; closing
-//      writes the settings file.
+//      menu captions on first run, the first focus in the destination field,
+//      English after the language menu; closing writes the settings file.
 //   2. the archive as argument: English again from the settings, one drawn
-//      row per stored file, back to German; Extract all without a destination
-//      (the error box), the destination through the shell's folder browser,
-//      Extract all through the keyboard, a clicked row with the highlight and
-//      the focus rectangle, the screenshot, Extract selection, a second
-//      archive through the open dialog, and on closing the four keys in order.
+//      row per stored file, Tab and Shift+Tab through tab bar, list and
+//      field, a row selected with the arrow key, back to German; Extract all
+//      without a destination (the error box), the destination through the
+//      shell's folder browser, Extract all through the keyboard, a clicked
+//      row with the highlight and the focus rectangle, the screenshot, the
+//      caption's icon without its background colour, the command buttons'
+//      hints under the mouse, Extract selection, a second archive through the
+//      open dialog, and on closing the four keys in order.
 // Any failed check prints "FAIL: ..." and ends with exit status 1.
 #include <windows.h>
 // after <windows.h>, which it needs
@@ -244,6 +247,33 @@ void ExpectMenuBar(const TRun& Run, const std::vector<std::string>& Expected) {
           "menu bar reads \"" + Joined(Expected) + "\" (got \"" + Joined(Got) + "\")");
 }
 
+// The window with the keyboard focus in the program's thread.
+HWND FocusOf(const TRun& Run) {
+    GUITHREADINFO Info{};
+    Info.cbSize = sizeof Info;
+    return GetGUIThreadInfo(Run.Info.dwThreadId, &Info) ? Info.hwndFocus : nullptr;
+}
+
+// A tooltip of the program's that shows.
+HWND ShownToolTip(DWORD Pid) {
+    struct TFind {
+        DWORD Pid;
+        HWND Found;
+    } Find{Pid, nullptr};
+    EnumWindows(
+        [](HWND Wnd, LPARAM L) -> BOOL {
+            auto* F = reinterpret_cast<TFind*>(L);
+            DWORD Owner = 0;
+            GetWindowThreadProcessId(Wnd, &Owner);
+            if (Owner != F->Pid || !IsWindowVisible(Wnd) || ClassOf(Wnd) != TOOLTIPS_CLASSA)
+                return TRUE;
+            F->Found = Wnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&Find));
+    return Find.Found;
+}
+
 // ------------------------------------------------------------- keyboard
 
 void Key(WORD Vk, bool Up) {
@@ -258,6 +288,16 @@ void Tap(WORD Vk) {
     Key(Vk, false);
     Key(Vk, true);
     Sleep(150);
+}
+
+// The mouse to a point of the screen.
+void MoveMouse(int X, int Y) {
+    INPUT In{};
+    In.type = INPUT_MOUSE;
+    In.mi.dx = X * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    In.mi.dy = Y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    In.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &In, sizeof In);
 }
 
 // Alt+Letter, then the access keys of the items below it, one by one.
@@ -453,6 +493,9 @@ int main(int argc, char** argv) {
                                                      std::to_string(C.right) + " x " +
                                                      std::to_string(C.bottom) + ")");
         ExpectMenuBar(Run, {"&Datei", "A&ktion", "&Hilfe"});
+        const auto Fields = Children(Run.Main, "EDIT");
+        Check(Fields.size() == 1 && WaitFor([&] { return FocusOf(Run) == Fields.front(); }, 5000),
+              "the destination field has the first focus");
         MenuKeys(Run, 'H', "PE");  // Hilfe, Sprache..., English
         ExpectMenuBar(Run, {"&File", "A&ction", "&Help"});
         Close(Run);
@@ -469,6 +512,33 @@ int main(int argc, char** argv) {
     Check(Lists.size() == 1, "one list box");
     const HWND List = Lists.front();
     Check(SendMessageA(List, LB_GETCOUNT, 0, 0) == 5, "the list has one row per stored file");
+
+    // Tab goes tab bar, list, field and round, Shift+Tab back; in the list
+    // the arrow keys select a row.
+    {
+        const HWND Field = Children(Run.Main, "EDIT").front();
+        const HWND Tabs = Children(Run.Main, WC_TABCONTROLA).front();
+        const auto NameOf = [&](HWND W) -> std::string {
+            return W == Field ? "field" : W == Tabs ? "tab bar" : W == List ? "list" : ClassOf(W);
+        };
+        SetForegroundWindow(Run.Main);
+        Check(WaitFor([&] { return FocusOf(Run) == Field; }, 5000),
+              "the destination field has the first focus");
+        std::string Path;
+        for (int i = 0; i < 3; ++i) {
+            Tap(VK_TAB);
+            Path += " " + NameOf(FocusOf(Run));
+        }
+        Key(VK_SHIFT, false);
+        Tap(VK_TAB);
+        Key(VK_SHIFT, true);
+        Path += " | " + NameOf(FocusOf(Run));
+        Check(Path == " tab bar list field | list",
+              "Tab goes tab bar, list, field, Shift+Tab back to the list (got" + Path + ")");
+        Tap(VK_DOWN);
+        Check(WaitFor([&] { return SendMessageA(List, LB_GETCURSEL, 0, 0) == 0; }, 3000),
+              "the down arrow selects the first row");
+    }
 
     MenuKeys(Run, 'H', "LD");  // Help, Language..., Deutsch
     ExpectMenuBar(Run, {"&Datei", "A&ktion", "&Hilfe"});
@@ -592,6 +662,49 @@ int main(int argc, char** argv) {
         Changes += Img.At(x, Y0 + Row) != Img.At(x + 1, Y0 + Row);
     Check(OnHighlight > Row * L.right / 2, "the selected row is drawn on the highlight colour");
     Check(Changes > (L.right - 10) * 9 / 10, "the selected row shows the dotted focus rectangle");
+    // The window icon in the caption: the picture without its background
+    // colour (olive), which is transparent.
+    POINT Client{0, 0};
+    ClientToScreen(Run.Main, &Client);
+    int Olive = 0;
+    for (int y = 0; y < Client.y - W.top && y < Img.Height; ++y)
+        for (int x = 0; x < 40 && x < Img.Width; ++x) Olive += Img.At(x, y) == 0x808000;
+    Check(Olive == 0,
+          "the caption's icon shows no background colour (" + std::to_string(Olive) + " pixels)");
+
+    // Resting the mouse on each command button shows its hint.
+    const struct {
+        int Button;
+        const char* Hint;
+    } Hints[] = {{0,
+                  "\xD6"
+                  "ffnet einen vorhandenen Umod"},
+                 {2, "Auswahl extrahieren"},
+                 {3, "Alles extrahieren"}};
+    HWND Commands = nullptr;
+    for (HWND Bar : Children(Run.Main, TOOLBARCLASSNAMEA))
+        if (SendMessageA(Bar, TB_BUTTONCOUNT, 0, 0) == 4) Commands = Bar;
+    Check(Commands != nullptr, "the command bar has four buttons");
+    for (const auto& H : Hints) {
+        RECT B{};
+        TRemote Rect(Run.Info.hProcess, sizeof B);
+        SendMessageA(Commands, TB_GETITEMRECT, static_cast<WPARAM>(H.Button), Rect.Param());
+        Rect.Read(&B, sizeof B);
+        POINT Centre{(B.left + B.right) / 2, (B.top + B.bottom) / 2};
+        ClientToScreen(Commands, &Centre);
+        std::string Shown;
+        const bool Ok = WaitFor(
+            [&] {
+                MoveMouse(Centre.x, Centre.y);
+                HWND Tip = ShownToolTip(Run.Info.dwProcessId);
+                Shown = Tip ? WindowText(Tip) : std::string();
+                return Shown == H.Hint;
+            },
+            8000);
+        Check(Ok, std::string("the hint \"") + H.Hint + "\" shows over button " +
+                      std::to_string(H.Button) + " (got \"" + Shown + "\")");
+    }
+    MoveMouse(W.left + 300, W.bottom - 60);
 
     // Extract selection writes the selected row's file again, and only it.
     const std::string Selected1 = Dest + "\\" + kNames[1], Other = Dest + "\\" + kNames[2];
