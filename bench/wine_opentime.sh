@@ -29,16 +29,6 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
 read -r display <"$fifo"
 export DISPLAY=":$display"
-<<<<<<< HEAD
-# The CPU time (user + system, seconds) of the program that the driver started.
-cpu() {
-  pid=$(pgrep -n -f "$(basename "$work").run.scrynex\.exe" || true)
-  [ -n "$pid" ] && awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / hz }' "/proc/$pid/stat"
-}
-cmake/wine-run.sh "$(realpath "$BUILD")/wineprefix" "$work/wine_opentime.exe" \
-    "$(winpath "$(realpath "$exe")")" "$(winpath "$work/run")" "$@" 2>/dev/null |
-  tr -d '\r' | while IFS= read -r line; do
-=======
 cr=$(printf '\r')
 # The CPU time (user + system, seconds) of the program that the driver started.
 cpu() {
@@ -49,7 +39,6 @@ cmake/wine-run.sh "$(realpath "$BUILD")/wineprefix" "$work/wine_opentime.exe" \
     "$(winpath "$(realpath "$exe")")" "$(winpath "$work/run")" "$@" 2>/dev/null |
   while IFS= read -r line; do
     line=${line%"$cr"}  # read as it comes: a filter between would hold it back
->>>>>>> wt-win32
     case $line in
     started) last=$(cpu) ;;
     *entries*)

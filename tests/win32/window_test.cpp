@@ -66,10 +66,7 @@ protected:
         List->Style = lbOwnerDrawFixed;
         List->ItemHeight = 20;
         List->OnDrawItem = [this](TWinControl*, int, TRect, TOwnerDrawState) { ++RowsDrawn; };
-<<<<<<< HEAD
-=======
         ASSERT_NE(Handle(List), nullptr) << "no windows: is there a display?";
->>>>>>> wt-win32
         Form->Show();
         WinLayer::ProcessMessages();
     }

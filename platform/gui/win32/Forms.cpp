@@ -118,17 +118,6 @@ const char* const FocusProperty = "TFormFocus";
 // icon changes and when the window goes.
 const char* const IconProperty = "TFormIcon";
 
-<<<<<<< HEAD
-void SetWindowIcon(HWND Wnd, HICON Icon) {
-    auto Old = static_cast<HICON>(GetPropA(Wnd, IconProperty));
-    if (Icon) {
-        SetPropA(Wnd, IconProperty, Icon);
-        SendMessageA(Wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
-        SendMessageA(Wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
-    } else {
-        RemovePropA(Wnd, IconProperty);
-    }
-=======
 // Icon null: none.
 void SetWindowIcon(HWND Wnd, HICON Icon) {
     auto Old = static_cast<HICON>(GetPropA(Wnd, IconProperty));
@@ -138,7 +127,6 @@ void SetWindowIcon(HWND Wnd, HICON Icon) {
         SetPropA(Wnd, IconProperty, Icon);
     else
         RemovePropA(Wnd, IconProperty);
->>>>>>> wt-win32
     if (Old) DestroyIcon(Old);
 }
 
@@ -245,14 +233,7 @@ TForm::TForm(TComponent* AOwner)
                                ExStyleOf(FBorderStyle));
     FWidget = Wnd;
     HookForm(this, Wnd);
-<<<<<<< HEAD
-    Icon->OnChange = [this] {
-        HICON I = CreateWindowIcon(Win32Bridge::Image(Icon));
-        SetWindowIcon(FWidget, I);
-    };
-=======
     Icon->OnChange = [this] { SetWindowIcon(FWidget, CreateWindowIcon(Win32Bridge::Image(Icon))); };
->>>>>>> wt-win32
     FontChanged();
     UpdateWindowFlags();
 }
