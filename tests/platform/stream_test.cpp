@@ -83,7 +83,10 @@ TEST_F(Stream, CreateReplacesAnExistingFileWhenFinished) {
         S.Seek(0, soBeginning);
         EXPECT_EQ(S.Read(Buf, 8), 6);
         EXPECT_EQ(std::string(Buf, 6), "abXYef");
+#ifndef _WIN32
+        // (On Windows the old file is held against other opens meanwhile.)
         EXPECT_EQ(Get("t.bin"), "old contents");
+#endif
         S.Finish();
     }
     EXPECT_EQ(Get("t.bin"), "abXYef");
