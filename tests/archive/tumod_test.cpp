@@ -46,8 +46,84 @@ using namespace std::literals;
 
 namespace {
 
+#ifdef _WIN32
+// Under Wine: the Unix path of a Windows path, "" elsewhere.
+std::string UnixPath(const fs::path& P) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto Unix = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    char* const Name = Unix ? Unix(P.wstring().c_str()) : nullptr;
+    const std::string Result = Name ? Name : "";
+    if (Name) HeapFree(GetProcessHeap(), 0, Name);
+    return Result;
+}
+
+// Under Wine: runs a Linux program with one or two path arguments, then
+// waits until Done answers true (Wine gives no wait on a Linux process).
+template <typename F>
+bool RunUnix(const std::string& Program, const std::string& Args, F Done, const fs::path& A,
+             const fs::path& B = {}) {
+    const std::string UnixA = UnixPath(A), UnixB = B.empty() ? "" : UnixPath(B);
+    if (UnixA.empty()) return false;
+    // Split as a Windows command line: double quotes hold each path together.
+    std::string Command = Program + " " + Args + " \"" + UnixA + "\"";
+    if (!UnixB.empty()) Command += " \"" + UnixB + "\"";
+    STARTUPINFOA Startup{};
+    Startup.cb = sizeof Startup;
+    PROCESS_INFORMATION Process{};
+    if (!CreateProcessA(nullptr, Command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &Startup, &Process))
+        return false;
+    CloseHandle(Process.hProcess);
+    CloseHandle(Process.hThread);
+    for (int Wait = 0; Wait < 1000 && !Done(); ++Wait) Sleep(10);
+    return Done();
+}
+
+bool Present(const fs::path& P) {
+    return GetFileAttributesA(P.string().c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+#endif
+
+// Removes P and what is below it. Under Wine from the Linux side: Wine's own
+// removal would reach what a Unix link names, or fail on a link to a folder.
+void RemoveAll(const fs::path& P) {
+#ifdef _WIN32
+    // (A Unix link to nothing is not seen, and stays.)
+    if (!Present(P)) return;
+    if (!UnixPath(P).empty()) {
+        RunUnix(
+            "/bin/rm", "-rf", [&] { return !Present(P); }, P);
+        return;
+    }
+#endif
+    fs::remove_all(P);
+}
+
+#ifdef _WIN32
+// Under Wine: makes a Unix symbolic link at At to To from the Linux side, as
+// a user of the system would find it in the Wine drive. Answers why it
+// cannot, or "".
+std::string UnixLink(const fs::path& To, const fs::path& At) {
+    if (UnixPath(At).empty()) return "no symbolic link: not under Wine";
+    if (!Present(To)) return "Wine shows no Unix link to nothing";
+    const auto Made = [&] { return Present(At); };
+    if (!RunUnix("/bin/ln", "-s", Made, To, At)) return "ln made no link";
+    return "";
+}
+#endif
+
 class Reader : public ScratchDirTest {
 protected:
+#ifdef _WIN32
+    // Unix links planted under Wine are taken away from the Linux side.
+    void TearDown() override {
+        RemoveAll(Root);
+        ScratchDirTest::TearDown();
+    }
+#endif
+
     fs::path Disk(const String& Rest) const { return ToSystemPath(Program(Rest)); }
 
     String Write(const Bytes& Data, const String& Name = "a.umod") const {
@@ -116,6 +192,25 @@ bool WriteAtOffset(const fs::path& Path, const Bytes& Data, std::int64_t At) {
     const bool Ok = pwrite(Fd, Data.data(), Data.size(), At) == static_cast<ssize_t>(Data.size());
     close(Fd);
     return Ok;
+#endif
+}
+
+// Makes a symbolic link at At to To (a folder when Folder); answers why it
+// cannot, or "". On Windows, where only some users may make links and Wine
+// answers success without making one, a Unix link stands in under Wine.
+std::string MakeLink(const fs::path& To, const fs::path& At, bool Folder) {
+#ifdef _WIN32
+    if (CreateSymbolicLinkA(At.string().c_str(), To.string().c_str(),
+                            Folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) &&
+        GetFileAttributesA(At.string().c_str()) != INVALID_FILE_ATTRIBUTES)
+        return "";
+    return UnixLink(To, At);
+#else
+    if (Folder)
+        fs::create_directory_symlink(To, At);
+    else
+        fs::create_symlink(To, At);
+    return "";
 #endif
 }
 
@@ -595,7 +690,7 @@ TEST_F(Reader, NulInAStoredFolderIsRefusedBeforeAnyFolderIsMade) {
     A.Add("ok.txt", "1").Add("x\0\\y.txt"s, "2");
     U.LoadFromFile(Write(A));
     EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-              "Exception \"Datei " + Program("out\\x\0\\y.txt"s) +
+              "Exception \"Datei " + Shown(Program("out\\x\0\\y.txt"s)) +
                   " kann nicht erstellt werden\" extracting files.");
     EXPECT_EQ(Get("out\\ok.txt"), "1");
     EXPECT_FALSE(fs::exists(Root / "out" / "x"));
@@ -640,6 +735,12 @@ struct Watchdog {
     ~Watchdog() { alarm(0); }
 #endif
 };
+
+#ifdef _WIN32
+constexpr bool OnWindows = true;
+#else
+constexpr bool OnWindows = false;
+#endif
 
 // What stands at a name, the name's link not followed.
 struct Node {
@@ -689,6 +790,7 @@ enum class Planted {
     DanglingSymlink,
     SymlinkToFolder,
     HardLink,
+    SymlinkToAHardLinkedFile,
     Fifo,
     Socket,
     Device,
@@ -744,26 +846,19 @@ protected:
                                     (What == Planted::SymlinkToFile     ? "file.txt"
                                      : What == Planted::DanglingSymlink ? "made.txt"
                                                                         : "dir");
-#ifdef _WIN32
-                // Windows lets only some users make links.
-                if (!CreateSymbolicLinkA(
-                        At.string().c_str(), To.string().c_str(),
-                        What == Planted::SymlinkToFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0))
-                    return "no symbolic link: error " + std::to_string(GetLastError());
-                // Wine answers success without making one.
-                if (GetFileAttributesA(At.string().c_str()) == INVALID_FILE_ATTRIBUTES)
-                    return "the system made no symbolic link";
-#else
-                if (What == Planted::SymlinkToFolder)
-                    fs::create_directory_symlink(To, At);
-                else
-                    fs::create_symlink(To, At);
-#endif
+                if (std::string Why = MakeLink(To, At, What == Planted::SymlinkToFolder);
+                    !Why.empty())
+                    return Why;
                 break;
             }
             case Planted::HardLink:
                 fs::create_hard_link(Root / "sentinel" / "file.txt", At);
                 break;
+            case Planted::SymlinkToAHardLinkedFile:
+                if (!fs::exists(Root / "sentinel" / "hard.txt"))
+                    fs::create_hard_link(Root / "sentinel" / "file.txt",
+                                         Root / "sentinel" / "hard.txt");
+                return MakeLink(Root / "sentinel" / "file.txt", At, false);
 #ifndef _WIN32
             case Planted::Fifo:
                 if (mkfifo(At.c_str(), 0666) != 0) return "mkfifo: " + std::string(strerror(errno));
@@ -821,7 +916,7 @@ TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
 #ifdef _WIN32
         if (fs::exists(At)) SetFileAttributesA(At.string().c_str(), FILE_ATTRIBUTE_NORMAL);
 #endif
-        fs::remove_all(At);
+        RemoveAll(At);
         const std::string Why = Plant(C.What);
         if (!Why.empty()) GTEST_SKIP() << Why;
         const Node Before = NodeAt(At);
@@ -838,7 +933,9 @@ TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
         EXPECT_EQ(NamesIn(Root / "out"), std::vector<std::string>{"x.txt"});
         const Node After = NodeAt(At);
         ASSERT_TRUE(After.Exists);
-        if (C.What == Planted::Folder || C.What == Planted::ReadOnly) {
+        // A link to a folder cannot be replaced by a file on Windows.
+        if (C.What == Planted::Folder || C.What == Planted::ReadOnly ||
+            (C.What == Planted::SymlinkToFolder && OnWindows)) {
             EXPECT_EQ(Message, "Exception \"Datei " + Shown(Program("out\\x.txt")) +
                                    " kann nicht erstellt werden\" extracting " +
                                    (All ? "files." : "file."));
@@ -858,6 +955,9 @@ TEST_P(HostileTarget, NothingOutsideTheTargetChanges) {
         }
 #endif
     }
+#ifdef _WIN32
+    SetFileAttributesA(At.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
 }
 
 const HostileCase HostileCases[] = {
@@ -867,6 +967,7 @@ const HostileCase HostileCases[] = {
     {"DanglingSymlink", Planted::DanglingSymlink},
     {"SymlinkToAFolderOutside", Planted::SymlinkToFolder},
     {"HardLinkToAFileOutside", Planted::HardLink},
+    {"SymlinkToAHardLinkedFileOutside", Planted::SymlinkToAHardLinkedFile},
 #ifndef _WIN32
     {"Fifo", Planted::Fifo},
     {"Socket", Planted::Socket},
@@ -1067,24 +1168,6 @@ TEST_F(Reader, AMappedOldFileCanStillBeReadWhole) {
 
 // ---------------------------------------- links below the target folder
 
-namespace {
-
-// Makes a link at Link (inside Root) to Target, a folder; answers why it
-// cannot, or "".
-std::string PlantFolderLink(const fs::path& Target, const fs::path& Link) {
-#ifdef _WIN32
-    if (!CreateSymbolicLinkA(Link.string().c_str(), Target.string().c_str(),
-                             SYMBOLIC_LINK_FLAG_DIRECTORY) ||
-        GetFileAttributesA(Link.string().c_str()) == INVALID_FILE_ATTRIBUTES)
-        return "no symbolic link here: error " + std::to_string(GetLastError());
-#else
-    fs::create_directory_symlink(Target, Link);
-#endif
-    return "";
-}
-
-}  // namespace
-
 // A link among the stored folders is never followed, whether it names a
 // folder outside or nothing: the entry fails with the create message and
 // nothing outside changes. The target folder itself and the folders above
@@ -1103,13 +1186,16 @@ TEST_F(Reader, LinksBelowTheTargetFolderAreNeverFollowed) {
         {"in front of a slash", "sub/x.txt", "sub", "dir"},
     };
     for (const Case& C : Cases) {
-        fs::remove_all(Root / "out");
-        fs::remove_all(Root / "sentinel");
+        RemoveAll(Root / "out");
+        RemoveAll(Root / "sentinel");
         fs::create_directories(Root / "sentinel" / "dir");
         const fs::path Link = Disk(String("out\\") + C.LinkAt);
         fs::create_directories(Link.parent_path());
-        const std::string Why = PlantFolderLink(Root / "sentinel" / C.LinkTo, Link);
-        if (!Why.empty()) GTEST_SKIP() << Why;
+        if (const std::string Why = MakeLink(Root / "sentinel" / C.LinkTo, Link, true);
+            !Why.empty()) {
+            RecordProperty(C.Name, "skipped: " + Why);
+            continue;
+        }
         Archive A;
         A.Add(C.Stored, "data");
         U.LoadFromFile(Write(A));
@@ -1127,8 +1213,9 @@ TEST_F(Reader, LinksBelowTheTargetFolderAreNeverFollowed) {
     }
     // Links the user made: the target folder and a folder above it.
     fs::create_directories(Root / "real" / "deep");
-    if (!PlantFolderLink(Root / "real", Root / "above").empty()) return;
-    PlantFolderLink(Root / "real" / "deep", Root / "dest");
+    for (const auto& [To, At] : {std::pair{Root / "real", Root / "above"},
+                                 std::pair{Root / "real" / "deep", Root / "dest"}})
+        if (const std::string Why = MakeLink(To, At, true); !Why.empty()) GTEST_SKIP() << Why;
     Archive A;
     A.Add("sub\\x.txt", "data");
     U.LoadFromFile(Write(A));
@@ -1138,31 +1225,47 @@ TEST_F(Reader, LinksBelowTheTargetFolderAreNeverFollowed) {
     EXPECT_EQ(Get("real\\deep\\other\\y.txt"), "data");
 }
 
-#ifndef _WIN32
 // A folder the reader walked cannot be swapped for a link between the walk
-// and the create: the file is created in the folder the walk reached, and the
-// next entry's walk refuses the link.
+// and the create to send the file elsewhere. On Linux the file is created in
+// the folder the walk reached, and the next entry's walk refuses the link.
+// Windows holds the walked folders, so the swap itself fails; Wine does not,
+// and there the create finds the file made elsewhere and takes it back.
 TEST_F(Reader, AFolderSwappedForALinkDuringTheRunIsNotFollowed) {
     fs::create_directories(Root / "sentinel" / "dir");
     Archive A;
     A.Add("sub\\a.txt", "first").Add("sub\\b.txt", "second");
     U.LoadFromFile(Write(A));
     static fs::path Swap;
+    static bool Swapped;
     Swap = Root;
+    Swapped = false;
     FileIo::Hooks.AfterWalk = [] {
         FileIo::Hooks.AfterWalk = nullptr;
-        fs::rename(Swap / "out" / "sub", Swap / "out" / "moved");
-        fs::create_directory_symlink(Swap / "sentinel" / "dir", Swap / "out" / "sub");
+        std::error_code Ec;
+        fs::rename(Swap / "out" / "sub", Swap / "out" / "moved", Ec);
+        Swapped = !Ec && MakeLink(Swap / "sentinel" / "dir", Swap / "out" / "sub", true).empty();
     };
     const umodtest::TreeSnapshot Outside = SnapshotOf(Root, Root / "out");
     const std::string Message = MessageOf([&] { U.ExtractAll(Program("out")); });
     FileIo::Hooks.AfterWalk = nullptr;
-    EXPECT_EQ(Message, "Exception \"Datei " + Program("out\\sub\\b.txt") +
-                           " kann nicht erstellt werden\" extracting files.");
     EXPECT_EQ(SnapshotOf(Root, Root / "out"), Outside);
+#ifdef _WIN32
+    if (!Swapped) {
+        EXPECT_EQ(Message, "(no exception)");
+        EXPECT_EQ(Get("out\\sub\\b.txt"), "second");
+    } else {
+        EXPECT_EQ(Message, "Exception \"Datei " + Shown(Program("out\\sub\\a.txt")) +
+                               " kann nicht erstellt werden\" extracting files.");
+    }
+#else
+    ASSERT_TRUE(Swapped);
+    EXPECT_EQ(Message, "Exception \"Datei " + Shown(Program("out\\sub\\b.txt")) +
+                           " kann nicht erstellt werden\" extracting files.");
     EXPECT_EQ(Get("out\\moved\\a.txt"), "first");
+#endif
 }
 
+#ifndef _WIN32
 // An archive that is a pipe, a device or a folder is refused at once with
 // the open message; nothing waits for a writer.
 TEST_F(Reader, AnArchiveThatIsNoRegularFileIsRefusedWithoutWaiting) {
@@ -1170,7 +1273,7 @@ TEST_F(Reader, AnArchiveThatIsNoRegularFileIsRefusedWithoutWaiting) {
     fs::create_directories(Root / "folder.umod");
     for (const String& Path : {Program("pipe.umod"), String("/dev/zero"), Program("folder.umod")}) {
         [[maybe_unused]] Watchdog W;
-        EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Path); }), "Datei " + Path +
+        EXPECT_EQ(MessageOf([&] { U.LoadFromFile(Path); }), "Datei " + Shown(Path) +
                                                                 " kann nicht ge\xF6"
                                                                 "ffnet werden");
     }
@@ -1180,7 +1283,7 @@ TEST_F(Reader, AnArchiveThatIsNoRegularFileIsRefusedWithoutWaiting) {
     fs::remove(Root / "later.umod");
     ASSERT_EQ(mkfifo((Root / "later.umod").c_str(), 0666), 0);
     [[maybe_unused]] Watchdog W;
-    EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }), "Datei " + Path +
+    EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }), "Datei " + Shown(Path) +
                                                                     " kann nicht ge\xF6"
                                                                     "ffnet werden");
 }

@@ -54,7 +54,7 @@ TEST_F(Stream, OpenFailuresNameThePathAsGiven) {
     ASSERT_EQ(mkfifo(ToSystemPath(Program("pipe")).c_str(), 0666), 0);
     for (const String& Path : {Program("pipe"), String("/dev/null")})
         EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream S(Path, ReadShared); }),
-                  "Datei " + Path +
+                  "Datei " + Shown(Path) +
                       " kann nicht ge\xF6"
                       "ffnet werden");
 #endif
@@ -83,7 +83,10 @@ TEST_F(Stream, CreateReplacesAnExistingFileWhenFinished) {
         S.Seek(0, soBeginning);
         EXPECT_EQ(S.Read(Buf, 8), 6);
         EXPECT_EQ(std::string(Buf, 6), "abXYef");
+#ifndef _WIN32
+        // (On Windows the old file is held against other opens meanwhile.)
         EXPECT_EQ(Get("t.bin"), "old contents");
+#endif
         S.Finish();
     }
     EXPECT_EQ(Get("t.bin"), "abXYef");

@@ -112,14 +112,14 @@ FileIo::Target* CreateAt(int Dir, const std::string& Name, FileIo::Handle Keep) 
     T->Dir = Dir;
     T->Name = Name;
     if (Dir < 0 || !Usable(Name)) return nullptr;
-    struct stat KeepSt {};
-    if (Keep == FileIo::NoHandle || fstat(static_cast<int>(Keep), &KeepSt) != 0) KeepSt = {};
     // The common case: nothing at the name yet. A name that is gone again
     // before it is judged is tried once more.
     for (int Try = 0; Try < 2; ++Try) {
         T->Fd = NewFileAt(Dir, Name.c_str());
         if (T->Fd >= 0) return T.release();
         if (errno != EEXIST) return nullptr;
+        struct stat KeepSt {};
+        if (Keep == FileIo::NoHandle || fstat(static_cast<int>(Keep), &KeepSt) != 0) KeepSt = {};
         std::optional<mode_t> Mode;
         if (MayReplace(Dir, Name.c_str(), KeepSt, T->Old, Mode)) {
             for (int Clash = 0; Clash < 100 && T->Fd < 0; ++Clash) {
@@ -136,14 +136,13 @@ FileIo::Target* CreateAt(int Dir, const std::string& Name, FileIo::Handle Keep) 
     return nullptr;
 }
 
-// Steps from Dir into Piece (taking Dir over), making it when Make; a link
-// there is not followed. Answers the folder's descriptor, or -1.
+// Steps from Dir into Piece, making it when Make; a link there is not
+// followed. Answers the folder's descriptor, or -1.
 int Enter(int Dir, const std::string& Piece, bool Make) {
     int Child = openat(Dir, Piece.c_str(), FolderFlags | O_NOFOLLOW);
     if (Child < 0 && errno == ENOENT && Make &&
         (mkdirat(Dir, Piece.c_str(), 0777) == 0 || errno == EEXIST))
         Child = openat(Dir, Piece.c_str(), FolderFlags | O_NOFOLLOW);
-    close(Dir);
     return Child;
 }
 
@@ -188,15 +187,21 @@ FileIo::Target* FileIo::Create(const String& FileName, Handle Keep) {
 
 FileIo::Target* FileIo::CreateBelow(Folder* Base, const String& Name, Handle Keep) {
     const std::string Path = AnsiToUtf8(Name);
-    int Dir = Path.find('\0') == Path.npos ? fcntl(Base->Fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (Path.find('\0') != Path.npos) return nullptr;
     // The pieces between "\" are folders to make; inside a piece, the parts
-    // in front of a "/" must exist already. The last part is the file.
+    // in front of a "/" must exist already. The last part is the file. Dir
+    // is the walk's own descriptor once it has left Base.
+    int Dir = -1;
     std::size_t Start = 0;
-    for (std::size_t End; Dir >= 0 && (End = Path.find_first_of("\\/", Start)) != Path.npos;
-         Start = End + 1) {
+    for (std::size_t End; (End = Path.find_first_of("\\/", Start)) != Path.npos; Start = End + 1) {
         if (End == Start) continue;
-        Dir = Enter(Dir, Path.substr(Start, End - Start), Path[End] == '\\');
+        const int Child =
+            Enter(Dir < 0 ? Base->Fd : Dir, Path.substr(Start, End - Start), Path[End] == '\\');
+        if (Dir >= 0) close(Dir);
+        if (Child < 0) return nullptr;
+        Dir = Child;
     }
+    if (Dir < 0) Dir = fcntl(Base->Fd, F_DUPFD_CLOEXEC, 0);
     if (Hooks.AfterWalk) Hooks.AfterWalk();
     return CreateAt(Dir, Path.substr(Start), Keep);
 }

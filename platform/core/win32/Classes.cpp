@@ -1,6 +1,12 @@
 // The file primitives on Windows: handles with the open mode's share modes,
-// and positioned transfers through OVERLAPPED offsets.
+// positioned transfers through OVERLAPPED offsets, and creates below folders
+// held open.
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Classes.h"
 #include "FileIo.h"
@@ -53,58 +59,168 @@ HANDLE DiskFileOnly(HANDLE H) {
 
 // A new file at Path, shared with no one while open. A link at the name
 // counts as something there, and is not followed to make its target.
-HANDLE NewFile(const char* Path) {
-    return DiskFileOnly(CreateFileA(Path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+HANDLE NewFile(const std::string& Path) {
+    return DiskFileOnly(CreateFileA(Path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                    CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-// Takes away whatever stands at Path (a link to a folder is taken away as a
-// folder, the folder it names is left) and makes a new file there.
-HANDLE ReplaceAt(const char* Path, bool Folder) {
-    if (!(Folder ? RemoveDirectoryA(Path) : DeleteFileA(Path)) &&
-        GetLastError() != ERROR_FILE_NOT_FOUND)
-        return INVALID_HANDLE_VALUE;
-    return NewFile(Path);
+bool Exists(DWORD Err) { return Err == ERROR_FILE_EXISTS || Err == ERROR_ALREADY_EXISTS; }
+
+// The path the system resolved for H, "" when it tells none.
+std::string FinalPath(HANDLE H) {
+    std::string Path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD N = GetFinalPathNameByHandleA(H, Path.data(), static_cast<DWORD>(Path.size()),
+                                                  FILE_NAME_NORMALIZED);
+        if (N == 0) return {};
+        if (N < Path.size()) {
+            Path.resize(N);
+            if (!Path.empty() && Path.back() == '\\') Path.pop_back();
+            return Path;
+        }
+        Path.resize(N);
+    }
 }
 
-// Opens Path as an empty file for reading and writing, never writing through
-// the name to somewhere else: a plain file on disk with one link is emptied
-// in place; a link (any reparse point) or a file with further links is
-// deleted and made anew; a folder fails; so does the file that Keep has open
-// (same volume and file index, however the name spells it), which is left
-// as it is. What stands at the name is judged by the open handle, opened
-// without following a link and without truncating.
-HANDLE CreateAt(const char* Path, HANDLE Keep) {
-    HANDLE H = NewFile(Path);
-    if (H != INVALID_HANDLE_VALUE) return H;
-    const DWORD Err = GetLastError();
-    if (Err != ERROR_FILE_EXISTS && Err != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
-    H = CreateFileA(Path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (H == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return NewFile(Path);  // gone meanwhile
-        // A folder refuses to be opened as a file; a link to a folder is
-        // replaced, a folder itself is not.
-        const DWORD Attributes = GetFileAttributesA(Path);
-        if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            return ReplaceAt(Path, (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-        return INVALID_HANDLE_VALUE;
+bool SameText(const std::string& A, const std::string& B) {
+    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, A.data(), static_cast<int>(A.size()),
+                          B.data(), static_cast<int>(B.size())) == CSTR_EQUAL;
+}
+
+// A name for a new file beside the one it will replace; the create is
+// exclusive, so a name that is taken is only tried again.
+std::string TemporaryName() {
+    static std::atomic<std::uint64_t> Counter{0};
+    const std::uint64_t N = (std::uint64_t{GetCurrentProcessId()} << 32 ^ GetTickCount64()) ^
+                            Counter.fetch_add(1) * 0x9E3779B97F4A7C15u;
+    char Name[32];
+    std::snprintf(Name, sizeof Name, ".extract-%016llx", static_cast<unsigned long long>(N));
+    return Name;
+}
+
+bool SameFile(HANDLE A, HANDLE B) {
+    BY_HANDLE_FILE_INFORMATION IA, IB;
+    return A != INVALID_HANDLE_VALUE && B != INVALID_HANDLE_VALUE &&
+           GetFileInformationByHandle(A, &IA) && GetFileInformationByHandle(B, &IB) &&
+           IA.dwVolumeSerialNumber == IB.dwVolumeSerialNumber &&
+           IA.nFileIndexHigh == IB.nFileIndexHigh && IA.nFileIndexLow == IB.nFileIndexLow;
+}
+
+}  // namespace
+
+// A folder held open, its path as the program gave it (ending in "\") and
+// as the system resolved it.
+struct FileIo::Folder {
+    HANDLE H = INVALID_HANDLE_VALUE;
+    std::string Path, Final;
+};
+
+// A created file: a new name, or a temporary beside Path that Finish moves
+// over it. Old holds what stood at Path against deletion and other opens
+// until then; Chain holds the folders walked to it, so none of them can be
+// renamed or replaced meanwhile.
+struct FileIo::Target {
+    HANDLE H = INVALID_HANDLE_VALUE;
+    HANDLE Old = INVALID_HANDLE_VALUE;
+    std::vector<HANDLE> Chain;
+    std::string Path, Temporary;
+
+    ~Target() {
+        if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+        if (!Temporary.empty()) DeleteFileA(Temporary.c_str());
+        if (Old != INVALID_HANDLE_VALUE) CloseHandle(Old);
+        for (HANDLE F : Chain) CloseHandle(F);
     }
+};
+
+namespace {
+
+// Judges what stands at Path without opening it for writing or following a
+// link to it: a folder, a read-only file, the file Keep has open and a file
+// another program holds are refused. Answers whether it may be replaced; Old
+// gets a handle that keeps others from opening or deleting it meanwhile.
+bool MayReplace(const std::string& Path, HANDLE Keep, HANDLE& Old) {
+    const DWORD Attributes = GetFileAttributesA(Path.c_str());
+    if (Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        (Attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        return false;
+    Old =
+        CreateFileA(Path.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // A link to nowhere or to a folder cannot be held; it is replaced all the same.
+    if (Old == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_SHARING_VIOLATION;
     BY_HANDLE_FILE_INFORMATION Info;
-    if (GetFileType(H) != FILE_TYPE_DISK || !GetFileInformationByHandle(H, &Info)) return Drop(H);
-    BY_HANDLE_FILE_INFORMATION KeepInfo;
-    if (Keep != INVALID_HANDLE_VALUE && GetFileInformationByHandle(Keep, &KeepInfo) &&
-        KeepInfo.dwVolumeSerialNumber == Info.dwVolumeSerialNumber &&
-        KeepInfo.nFileIndexHigh == Info.nFileIndexHigh &&
-        KeepInfo.nFileIndexLow == Info.nFileIndexLow)
-        return Drop(H);
-    if (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Drop(H);
-    if ((Info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || Info.nNumberOfLinks > 1) {
-        CloseHandle(H);
-        return ReplaceAt(Path, false);
+    if (!GetFileInformationByHandle(Old, &Info) || SameFile(Old, Keep) ||
+        ((Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(Info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)))
+        Old = Drop(Old);
+    return Old != INVALID_HANDLE_VALUE;
+}
+
+// Creates Path as fmCreate describes: a new name directly, anything else
+// that may be replaced through a temporary in the same folder. When Final is
+// given, the file must turn out to be Final's file (the folder walked to, as
+// the system resolved it), or it is removed again.
+FileIo::Target* CreateAt(const std::string& Path, HANDLE Keep, std::vector<HANDLE> Chain,
+                         const std::string* Final) {
+    std::unique_ptr<FileIo::Target> T(new FileIo::Target);
+    T->Chain = std::move(Chain);
+    T->Path = Path;
+    T->H = NewFile(Path);
+    if (T->H == INVALID_HANDLE_VALUE) {
+        if (!Exists(GetLastError()) || !MayReplace(Path, Keep, T->Old)) return nullptr;
+        const std::size_t Cut = Path.find_last_of("\\/:") + 1;
+        for (int Clash = 0; Clash < 100 && T->H == INVALID_HANDLE_VALUE; ++Clash) {
+            T->Temporary = Path.substr(0, Cut) + TemporaryName();
+            T->H = NewFile(T->Temporary);
+            if (T->H == INVALID_HANDLE_VALUE && !Exists(GetLastError())) break;
+        }
+        if (T->H == INVALID_HANDLE_VALUE) {
+            T->Temporary.clear();
+            return nullptr;
+        }
     }
-    LARGE_INTEGER Zero{};
-    if (!SetFilePointerEx(H, Zero, nullptr, FILE_BEGIN) || !SetEndOfFile(H)) return Drop(H);
+    if (Final) {
+        const std::string& Made = T->Temporary.empty() ? Path : T->Temporary;
+        const std::string Name = Made.substr(Made.find_last_of("\\/") + 1);
+        if (!SameText(FinalPath(T->H), *Final + "\\" + Name)) {
+            // Made somewhere else: the new file is removed through its handle.
+            FILE_DISPOSITION_INFO Gone{TRUE};
+            SetFileInformationByHandle(T->H, FileDispositionInfo, &Gone, sizeof Gone);
+            T->Temporary.clear();
+            return nullptr;
+        }
+    }
+    return T.release();
+}
+
+// Opens Piece inside the folder Path whose resolved path is Final, making it
+// when missing and Make. It must be a folder of its own: not a reparse point
+// and, as the system resolves it, Final's child of that name (a link Wine
+// maps from the Unix side shows no reparse point, but resolves elsewhere).
+// The handle shares no deletion, so the folder cannot be renamed while held.
+HANDLE EnterFolder(const std::string& Path, std::string& Final, const std::string& Piece,
+                   bool Make) {
+    const auto Open = [&] {
+        return CreateFileA((Path + Piece).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    };
+    if (!Win32Paths::IsSafeComponent(Piece)) return INVALID_HANDLE_VALUE;
+    HANDLE H = Open();
+    if (H == INVALID_HANDLE_VALUE && Make && GetLastError() == ERROR_FILE_NOT_FOUND &&
+        (CreateDirectoryA((Path + Piece).c_str(), nullptr) ||
+         GetLastError() == ERROR_ALREADY_EXISTS))
+        H = Open();
+    BY_HANDLE_FILE_INFORMATION Info;
+    if (H == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(H, &Info) ||
+        !(Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (Info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return H == INVALID_HANDLE_VALUE ? H : Drop(H);
+    const std::string Resolved = FinalPath(H);
+    if (Resolved.empty() || !SameText(Resolved, Final + "\\" + Piece)) return Drop(H);
+    Final = Resolved;
     return H;
 }
 
@@ -135,12 +251,79 @@ FileIo::Handle FileIo::Open(const String& FileName, std::uint16_t Mode) {
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
 }
 
-FileIo::Handle FileIo::Create(const String& FileName, Handle Keep) {
-    // A device name or a name Win32 would rewrite is never created.
-    if (!Win32Paths::IsSafePath(FileName)) return NoHandle;
-    return FromHandle(
-        CreateAt(FileName.c_str(), Keep == NoHandle ? INVALID_HANDLE_VALUE : AsHandle(Keep)));
+FileIo::Folder* FileIo::OpenFolder(const String& Dir) {
+    if (Dir.empty() || Dir.find('\0') != String::npos) return nullptr;
+    std::unique_ptr<Folder> F(new Folder);
+    F->H = CreateFileA(Dir.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (F->H == INVALID_HANDLE_VALUE) return nullptr;
+    F->Path = Dir;
+    if (F->Path.back() != '\\' && F->Path.back() != '/' && F->Path.back() != ':') F->Path += '\\';
+    F->Final = FinalPath(F->H);
+    BY_HANDLE_FILE_INFORMATION Info;
+    if (F->Final.empty() || !GetFileInformationByHandle(F->H, &Info) ||
+        !(Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(F->H);
+        return nullptr;
+    }
+    return F.release();
 }
+
+void FileIo::CloseFolder(Folder* F) {
+    CloseHandle(F->H);
+    delete F;
+}
+
+FileIo::Target* FileIo::Create(const String& FileName, Handle Keep) {
+    // A device name or a name Win32 would rewrite is never created.
+    if (!Win32Paths::IsSafePath(FileName)) return nullptr;
+    return CreateAt(FileName, Keep == NoHandle ? INVALID_HANDLE_VALUE : AsHandle(Keep), {},
+                    nullptr);
+}
+
+FileIo::Target* FileIo::CreateBelow(Folder* Base, const String& Name, Handle Keep) {
+    if (!Win32Paths::IsSafePath(Base->Path + Name)) return nullptr;
+    // The pieces between "\" are folders to make; inside a piece, the parts
+    // in front of a "/" must exist already. The last part is the file.
+    std::vector<HANDLE> Chain;
+    std::string Path = Base->Path, Final = Base->Final;
+    std::size_t Start = 0;
+    for (std::size_t End; (End = Name.find_first_of("\\/", Start)) != Name.npos; Start = End + 1) {
+        if (End == Start) continue;
+        const std::string Piece = Name.substr(Start, End - Start);
+        const HANDLE H = EnterFolder(Path, Final, Piece, Name[End] == '\\');
+        if (H == INVALID_HANDLE_VALUE) {
+            for (HANDLE F : Chain) CloseHandle(F);
+            return nullptr;
+        }
+        Chain.push_back(H);
+        Path += Piece + "\\";
+    }
+    if (Hooks.AfterWalk) Hooks.AfterWalk();
+    return CreateAt(Path + Name.substr(Start),
+                    Keep == NoHandle ? INVALID_HANDLE_VALUE : AsHandle(Keep), std::move(Chain),
+                    &Final);
+}
+
+FileIo::Handle FileIo::HandleOf(const Target* T) { return FromHandle(T->H); }
+
+FileIo::FinishResult FileIo::Finish(Target* T) {
+    std::unique_ptr<Target> Owned(T);
+    const HANDLE H = T->H;
+    T->H = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(H) || Hooks.FailClose) return FinishResult::CloseFailed;
+    if (T->Temporary.empty()) return FinishResult::Done;
+    if (T->Old != INVALID_HANDLE_VALUE) CloseHandle(T->Old);
+    T->Old = INVALID_HANDLE_VALUE;
+    // Moving replaces the name itself, never what a link there names.
+    if (!MoveFileExA(T->Temporary.c_str(), T->Path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return FinishResult::NameFailed;
+    T->Temporary.clear();
+    return FinishResult::Done;
+}
+
+void FileIo::Abandon(Target* T) { delete T; }
 
 void FileIo::Close(Handle H) { CloseHandle(AsHandle(H)); }
 
