@@ -997,10 +997,12 @@ TEST_F(Reader, NamesThatWin32WouldRewriteOrSendToADeviceAreRefused) {
         U.LoadFromFile(Write(A));
         const String Target = Program(String("out\\") + Name);
         EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting files.")
+                  "Exception \"Datei " + Shown(Target) +
+                      " kann nicht erstellt werden\" extracting files.")
             << Name;
-        EXPECT_EQ(MessageOf([&] { U.ExtractFile(0, Target); }),
-                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting file.")
+        EXPECT_EQ(
+            MessageOf([&] { U.ExtractFile(0, Target); }),
+            "Exception \"Datei " + Shown(Target) + " kann nicht erstellt werden\" extracting file.")
             << Name;
         EXPECT_FALSE(fs::exists(Root / "escaped.txt")) << Name;
         for (const auto& E : fs::recursive_directory_iterator(Root / "out"))
@@ -1055,12 +1057,14 @@ TEST_F(Reader, TheArchiveUnderAnotherNameIsNeverATarget) {
         U.LoadFromFile(C.Open);
         const String Target = Shown(Program("out\\a.umod"));
         EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting files.")
+                  "Exception \"Datei " + Shown(Target) +
+                      " kann nicht erstellt werden\" extracting files.")
             << C.Name;
         EXPECT_EQ(Get("out\\first.txt"), "1") << C.Name;
         EXPECT_FALSE(fs::exists(Root / "out" / "last.txt")) << C.Name;
-        EXPECT_EQ(MessageOf([&] { U.ExtractFile(1, Program("out\\")); }),
-                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting file.")
+        EXPECT_EQ(
+            MessageOf([&] { U.ExtractFile(1, Program("out\\")); }),
+            "Exception \"Datei " + Shown(Target) + " kann nicht erstellt werden\" extracting file.")
             << C.Name;
         EXPECT_EQ(Get("out\\a.umod"), Original) << C.Name;
         EXPECT_EQ(NodeAt(Root / "out" / "a.umod").Links, 2u) << C.Name;
@@ -1202,11 +1206,13 @@ TEST_F(Reader, LinksBelowTheTargetFolderAreNeverFollowed) {
         const umodtest::TreeSnapshot Outside = SnapshotOf(Root, Root / "out");
         const String Target = Program("out\\" + C.Stored);
         EXPECT_EQ(MessageOf([&] { U.ExtractAll(Program("out")); }),
-                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting files.")
+                  "Exception \"Datei " + Shown(Target) +
+                      " kann nicht erstellt werden\" extracting files.")
             << C.Name;
         // The part of the target that is the stored name is the archive's.
-        EXPECT_EQ(MessageOf([&] { U.ExtractFile(0, Target); }),
-                  "Exception \"Datei " + Target + " kann nicht erstellt werden\" extracting file.")
+        EXPECT_EQ(
+            MessageOf([&] { U.ExtractFile(0, Target); }),
+            "Exception \"Datei " + Shown(Target) + " kann nicht erstellt werden\" extracting file.")
             << C.Name;
         EXPECT_EQ(SnapshotOf(Root, Root / "out"), Outside) << C.Name;
         EXPECT_FALSE(fs::exists(Root / "sentinel" / "made")) << C.Name;
