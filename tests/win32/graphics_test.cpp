@@ -179,6 +179,28 @@ TEST_F(DibCanvas, TextOutFillsItsCellOnlyWithASolidBrush) {
     EXPECT_TRUE(Ink);
 }
 
+// Only what can show reaches the system: a name of millions of characters
+// draws the pixels its first few draw, at their cost.
+TEST_F(DibCanvas, TextOutHandsTheSystemOnlyWhatCanShow) {
+    Canvas.Font->Color = clBlack;
+    const auto Draw = [&](const String& Text, int X) {
+        Canvas.Brush->Style = bsSolid;
+        Canvas.Brush->Color = clWhite;
+        Canvas.FillRect(Rect(0, 0, W, H));
+        Win32Bridge::TextCharactersDrawn = 0;
+        Canvas.TextOut(X, 2, Text);
+        return All();
+    };
+    for (const int X : {2, W - 3, W + 5}) {
+        const std::vector<TColor> Short = Draw(String(W, 'W'), X);
+        const std::vector<TColor> Long = Draw(String(4'000'000, 'W'), X);
+        EXPECT_EQ(Long, Short) << X;
+        EXPECT_LE(Win32Bridge::TextCharactersDrawn, static_cast<std::size_t>(4 * W)) << X;
+    }
+    Draw("Wi", 2);
+    EXPECT_EQ(Win32Bridge::TextCharactersDrawn, 2u);  // a short text goes whole
+}
+
 TEST_F(DibCanvas, FocusRectangleDrawnTwiceLeavesNoTrace) {
     Canvas.Brush->Color = clHighlight;
     Canvas.FillRect(Rect(0, 0, W, H));

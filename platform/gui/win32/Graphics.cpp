@@ -100,7 +100,22 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
     const COLORREF OldBack = SetBkColor(DC, WinColor(Brush->Color));
     const int OldMode = SetBkMode(DC, Brush->Style == bsSolid ? OPAQUE : TRANSPARENT);
     const UINT OldAlign = SetTextAlign(DC, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    ::TextOutA(DC, X, Y, Text.data(), static_cast<int>(Text.size()));
+    // The system gets only what can show right of X in the clip, and a
+    // little more: the edge cuts the rest anyway.
+    RECT Clip{};
+    TEXTMETRICA Metrics{};
+    const bool Clipped = GetClipBox(DC, &Clip) != ERROR && GetTextMetricsA(DC, &Metrics);
+    const String Shown =
+        Clipped ? FittingText(Text, Clip.right - X, 2 * Metrics.tmMaxCharWidth,
+                              [DC](const String& Part) {
+                                  SIZE Size{};
+                                  GetTextExtentPoint32A(DC, Part.data(),
+                                                        static_cast<int>(Part.size()), &Size);
+                                  return static_cast<int>(Size.cx);
+                              })
+                : Text;
+    Win32Bridge::TextCharactersDrawn += Shown.size();
+    ::TextOutA(DC, X, Y, Shown.data(), static_cast<int>(Shown.size()));
     SetTextAlign(DC, OldAlign);
     SetBkMode(DC, OldMode);
     SetBkColor(DC, OldBack);

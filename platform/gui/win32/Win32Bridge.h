@@ -25,6 +25,9 @@ public:
     static void BeginPaint(TCanvas* Canvas, TWinPainter* Painter) { Canvas->BeginPaint(Painter); }
     static void EndPaint(TCanvas* Canvas) { Canvas->EndPaint(); }
     static void SetImage(TCanvas* Canvas, TWinImage* Image) { Canvas->SetImage(Image); }
+    // Characters the canvas has handed to the system's text drawing, for the
+    // tests that check a long text costs what its visible part does.
+    static inline std::size_t TextCharactersDrawn = 0;
     // The picture's icon, alive as long as the list's picture; null for an
     // index out of range.
     static HICON Icon(const TImageList* Images, int Index) { return Images->Icon(Index); }
