@@ -129,6 +129,22 @@ Sandbox& Box() {
     return S;
 }
 
+// A file below Dir named as the reader names its temporaries (".extract-"
+// and 16 hex digits) that no entry's name accounts for; "" when none.
+std::string TemporaryLeft(const fs::path& Dir, TUMOD& Reader) {
+    for (const auto& E : fs::recursive_directory_iterator(Dir)) {
+        const std::string Name = E.path().filename().string();
+        if (Name.size() != 25 || Name.rfind(".extract-", 0) != 0 ||
+            Name.find_first_not_of("0123456789abcdef", 9) != std::string::npos)
+            continue;
+        bool Stored = false;
+        for (std::int32_t I = 0; I < Reader.GetCount() && !Stored; ++I)
+            Stored = ToSystemPath(Reader.GetFileName(I)).find(Name) != std::string::npos;
+        if (!Stored) return E.path().string();
+    }
+    return "";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -156,11 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         std::fprintf(stderr, "fuzz_tumod: something was written outside %s\n", S.Scratch.c_str());
         std::abort();
     }
-    for (const auto& E : fs::recursive_directory_iterator(S.Scratch)) {
-        if (E.path().filename().string().rfind(".extract-", 0) == 0) {
-            std::fprintf(stderr, "fuzz_tumod: temporary %s left\n", E.path().c_str());
-            std::abort();
-        }
+    if (const std::string Left = TemporaryLeft(S.Scratch, Reader); !Left.empty()) {
+        std::fprintf(stderr, "fuzz_tumod: temporary %s left\n", Left.c_str());
+        std::abort();
     }
     for (const auto& E : fs::directory_iterator(S.Scratch)) fs::remove_all(E.path());
     return 0;
