@@ -267,14 +267,15 @@ const QtOption* FindQtOption(std::string_view Name) {
 }
 
 // The command line Qt is started with: the program name and Qt's options.
-// QApplication keeps argc and argv for its whole life.
-std::vector<std::string> GQtArguments{GProgramName};
+// QApplication keeps argc and argv for its whole life: they are set once,
+// when it is made, and never touched again.
+std::vector<std::string> GQtArguments;
 std::vector<char*> GQtArgv;
 int GQtArgc = 0;
 
 // Moves Qt's options ("-style fusion", "--style=fusion") from Args into
-// GQtArguments, as "-style" "fusion"; "--" ends the options.
-void TakeQtOptions(std::vector<std::string>& Args) {
+// QtArgs, as "-style" "fusion"; "--" ends the options.
+void TakeQtOptions(std::vector<std::string>& Args, std::vector<std::string>& QtArgs) {
     std::vector<std::string> Rest;
     for (std::size_t I = 0; I < Args.size(); ++I) {
         const std::string& Arg = Args[I];
@@ -294,21 +295,23 @@ void TakeQtOptions(std::vector<std::string>& Args) {
             Rest.push_back(Arg);
             continue;
         }
-        GQtArguments.push_back("-" + std::string(Name.substr(0, Eq)));
+        QtArgs.push_back("-" + std::string(Name.substr(0, Eq)));
         if (Eq != std::string_view::npos)
-            GQtArguments.emplace_back(Name.substr(Eq + 1));
+            QtArgs.emplace_back(Name.substr(Eq + 1));
         else if (Option->TakesValue && I + 1 < Args.size())
-            GQtArguments.push_back(Args[++I]);
+            QtArgs.push_back(Args[++I]);
     }
     Args = std::move(Rest);
 }
 
 // The options every Qt program answers, checked before there is a display to
 // connect to; Qt's own options go to Qt, and the files named are the
-// program's business: they are the arguments it sees from then on.
-void CheckCommandLine() {
+// program's business: they are the arguments it sees from then on. Answers
+// the arguments for Qt: the program's name, then Qt's options.
+std::vector<std::string> CheckCommandLine() {
     std::vector<std::string> Args = SystemCommandLine::ProgramArguments();
-    TakeQtOptions(Args);
+    std::vector<std::string> QtArgs{GProgramName};
+    TakeQtOptions(Args, QtArgs);
     QStringList ParserArgs{QString::fromLatin1(GProgramName)};
     for (const std::string& Arg : Args)
         ParserArgs << ToQString(SystemCommandLine::ArgumentText(Arg));
@@ -343,13 +346,16 @@ void CheckCommandLine() {
     if (const auto DashDash = std::find(Args.begin(), Args.end(), "--"); DashDash != Args.end())
         Args.erase(DashDash);
     SystemCommandLine::SetProgramArguments(std::move(Args));
+    return QtArgs;
 }
 
 }  // namespace
 
 void TApplication::Initialize() {
-    CheckCommandLine();
+    std::vector<std::string> QtArgs = CheckCommandLine();
     if (!QCoreApplication::instance()) {
+        GQtArguments = std::move(QtArgs);
+        GQtArgv.clear();
         for (std::string& Arg : GQtArguments) GQtArgv.push_back(Arg.data());
         GQtArgv.push_back(nullptr);
         GQtArgc = static_cast<int>(GQtArguments.size());
