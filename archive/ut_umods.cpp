@@ -10,6 +10,12 @@ namespace {
 constexpr std::uint32_t UMODSignature = 0x9FE3C5A3u;
 constexpr std::uint32_t UMODVersion = 1;
 constexpr std::int32_t TrailerSize = 20;
+// Where each little-endian word of the trailer sits.
+constexpr int TrailerSignatureAt = 0;
+constexpr int TrailerDirOffsetAt = 4;
+constexpr int TrailerFileSizeAt = 8;
+constexpr int TrailerVersionAt = 12;
+constexpr int TrailerExtraAt = 16;
 
 // Sizes used to judge a directory before anything is allocated for it: a
 // record counts as a name reference and three 32-bit words, and an entry takes
@@ -125,11 +131,11 @@ void TUMOD::LoadFromFile(const String& FileName) {
     unsigned char Raw[TrailerSize] = {};
     Stream.Seek(-TrailerSize, soEnd);
     Stream.Read(Raw, TrailerSize);
-    Trailer.Signature = GetLE32(Raw);
-    Trailer.DirOffset = static_cast<std::int32_t>(GetLE32(Raw + 4));
-    Trailer.FileSize = static_cast<std::int32_t>(GetLE32(Raw + 8));
-    Trailer.Version = GetLE32(Raw + 12);
-    Trailer.Extra = GetLE32(Raw + 16);
+    Trailer.Signature = GetLE32(Raw + TrailerSignatureAt);
+    Trailer.DirOffset = static_cast<std::int32_t>(GetLE32(Raw + TrailerDirOffsetAt));
+    Trailer.FileSize = static_cast<std::int32_t>(GetLE32(Raw + TrailerFileSizeAt));
+    Trailer.Version = GetLE32(Raw + TrailerVersionAt);
+    Trailer.Extra = GetLE32(Raw + TrailerExtraAt);
 
     if (Trailer.Signature != UMODSignature) throw Exception(SNotUMOD);
     if (Trailer.Version != UMODVersion) throw Exception(SUnknownVersion);
