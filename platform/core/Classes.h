@@ -1,4 +1,4 @@
-// Base classes and the file stream of the platform layer (free of Qt).
+// Base classes and the file stream of the platform layer (no GUI).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Initialisation files ("[Section]" and "Key=Value" lines), with the
 // behaviour of the Windows profile-string functions: names compare without
 // regard to case, writes reach the file at once and leave every other line
-// as it was, byte for byte. Free of Qt.
+// as it was, byte for byte.
 //
 // On Linux, a settings file in the program's own folder is kept per user
 // instead when the program is installed (its folder lies below /usr) or the

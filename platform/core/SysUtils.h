@@ -7,7 +7,7 @@
 // On Windows program paths are the system's own: 8-bit text in the ANSI code
 // page, handed to the "A" functions as they are (ToSystemPath leaves them
 // alone, FromSystemPath only turns "/" into "\").
-// Free of Qt, so the archive reader builds and tests without it.
+// Free of any GUI, so the archive reader builds and tests without it.
 #pragma once
 
 #ifdef _WIN32

@@ -37,7 +37,8 @@ std::function<void(A...)> Method(T* Self, void (T::*Handler)(A...)) {
 }
 
 // Runs an event handler; an exception it raises goes to the application's
-// default handler (Forms.cpp) instead of into the Qt event loop.
+// default handler (TApplication::HandleException) instead of into the
+// system's event loop.
 void RunHandler(const std::function<void()>& Handler);
 // The same for handlers that run while a control paints: the error box
 // comes up once the painting is over.
@@ -48,8 +49,8 @@ enum TCursor { crDefault, crHandPoint };
 
 class TWinControl;
 
-// The widget behind a control; it reads null once Qt has destroyed the
-// widget (a child widget goes with its parent).
+// The widget behind a control; it reads null once the system has destroyed
+// the widget (a child widget goes with its parent).
 class TWidgetRef {
 public:
     explicit TWidgetRef(TNativeWidget* Widget);
@@ -110,7 +111,7 @@ protected:
     bool FClickOnRelease = false;  // a click is a left release over the control
 
 private:
-    // Called by the Qt widget (QtBridge.h).
+    // Called by the native widget, through TNativeBridge.
     virtual bool SelfPainted() const { return false; }  // then Paint draws it all
     virtual void Paint(TNativePainter& Painter) { (void)Painter; }
     virtual void Resized() {}
@@ -124,8 +125,6 @@ private:
     void UpdateCursor();
     friend class TWinControl;
     friend TNativeBridge;
-    template <class Base>
-    friend class TBridge;
 };
 
 // A control that holds child controls and aligns them.

@@ -102,10 +102,10 @@ public:
     TProperty<String> Title;
     TForm* MainForm() const { return FMainForm; }
 
-    // Answers the command line's --help and --version on standard output
-    // and ends the program; an unknown option ends it with the usage on
-    // standard error and exit status 1. Then creates the Qt application
-    // unless one exists. The files named on the command line are left to the
+    // Answers the command line's --help and --version (on Linux on standard
+    // output, on Windows in a message box) and ends the program; an unknown
+    // option ends it with the usage and exit status 1. Then creates the
+    // native application unless one exists. The files named on the command line are left to the
     // program (ParamCount, ParamStr).
     void Initialize();
     // Creates a form owned by the application; the first one becomes the
@@ -121,9 +121,9 @@ public:
     // Shows the main form and runs the message loop until it closes; then
     // finalizes.
     void Run();
-    // Destroys the forms, then the Qt application if Initialize made it.
+    // Destroys the forms, then the native application if Initialize made it.
     void Finalize();
-    // Whether no form and no Qt application of Initialize's is left.
+    // Whether no form and no native application of Initialize's is left.
     bool Finalized() const { return FForms.empty() && !FNativeApp; }
     void Terminate();
 

@@ -22,8 +22,6 @@ class QApplication;
 template <class T>
 class QPointer;
 class QtBridge;
-template <class Base>
-class TBridge;
 
 using TNativeWidget = QWidget;
 using TNativeWidgetGuard = QPointer<QWidget>;

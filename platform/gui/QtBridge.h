@@ -62,6 +62,14 @@ public:
     static void EndPaint(TCanvas* Canvas) { Canvas->EndPaint(); }
     static void SetImage(TCanvas* Canvas, QImage* Image) { Canvas->SetImage(Image); }
     static bool CloseRequested(TForm* Form) { return Form->CloseRequested(); }
+    // What a control's widget (TBridge) hands on to its control.
+    static bool SelfPainted(const TControl* Control) { return Control->SelfPainted(); }
+    static void Paint(TControl* Control, QPainter& Painter) { Control->Paint(Painter); }
+    static void MouseMoved(TControl* Control, TShiftState Shift, int X, int Y) {
+        Control->MouseMoved(Shift, X, Y);
+    }
+    static void MouseReleased(TControl* Control, bool Inside) { Control->MouseReleased(Inside); }
+    static void Resized(TControl* Control) { Control->Resized(); }
 };
 
 inline TShiftState ShiftOf(const QMouseEvent* E) {
@@ -86,9 +94,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* E) override {
-        if (FControl->SelfPainted()) {
+        if (QtBridge::SelfPainted(FControl)) {
             QPainter P(this);
-            FControl->Paint(P);
+            QtBridge::Paint(FControl, P);
         } else {
             Base::paintEvent(E);
         }
@@ -99,7 +107,7 @@ protected:
         // the parent.
         E->accept();
         const QPoint P = E->position().toPoint();
-        FControl->MouseMoved(ShiftOf(E), P.x(), P.y());
+        QtBridge::MouseMoved(FControl, ShiftOf(E), P.x(), P.y());
     }
     void mousePressEvent(QMouseEvent* E) override {
         Base::mousePressEvent(E);
@@ -109,11 +117,11 @@ protected:
         Base::mouseReleaseEvent(E);
         E->accept();
         if (E->button() == Qt::LeftButton)
-            FControl->MouseReleased(this->rect().contains(E->position().toPoint()));
+            QtBridge::MouseReleased(FControl, this->rect().contains(E->position().toPoint()));
     }
     void resizeEvent(QResizeEvent* E) override {
         Base::resizeEvent(E);
-        FControl->Resized();
+        QtBridge::Resized(FControl);
     }
 
     TControl* FControl;

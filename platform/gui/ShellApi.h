@@ -3,16 +3,18 @@
 // Program code talks to the folder browser as it would to the Windows shell:
 // item identifier lists from the shell's allocator, a browse record with a
 // callback, status-text messages, window rectangle, screen size and
-// move-without-resize. Behind these calls sits a Qt dialog: a fixed-size
-// window without owner or modality, with the caller's title above a folder
-// tree, an optional status line, and OK and Cancel at the bottom right.
+// move-without-resize. On Linux a dialog of the layer's own sits behind these
+// calls: a fixed-size window without owner or modality, with the caller's
+// title above a folder tree, an optional status line, and OK and Cancel at
+// the bottom right.
 //
 // On Linux the drives folder is the top item of the tree. It has no
 // file-system path; its children are the mounted file systems, each a folder
 // tree filled as it is expanded. Paths come back as Windows-1252 text with
 // "/" between folders.
 //
-// Free of Qt in its interface, so program code includes it as it is.
+// Free of toolkit types in its interface, so program code includes it as it
+// is.
 //
 // On Windows these are the shell's and the system's own declarations.
 #pragma once
