@@ -14,35 +14,17 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "driver.h"
 #include "umodwriter.h"
 
 namespace {
 
-HANDLE GProgram = nullptr;
-
-[[noreturn]] void Fail(const std::string& What) {
-    if (GProgram) TerminateProcess(GProgram, 99);
-    std::printf("FAIL: %s\n", What.c_str());
-    std::fflush(stdout);
-    std::exit(1);
-}
-
-void Check(bool Ok, const std::string& What) {
-    if (!Ok) Fail(What);
-    std::printf("ok: %s\n", What.c_str());
-    std::fflush(stdout);
-}
-
-std::string WindowText(HWND Wnd) {
-    char Buf[512] = {};
-    DWORD_PTR Len = 0;
-    SendMessageTimeoutA(Wnd, WM_GETTEXT, sizeof Buf, reinterpret_cast<LPARAM>(Buf),
-                        SMTO_ABORTIFHUNG, 5000, &Len);
-    return Buf;
-}
+using driver::Check;
+using driver::GProgram;
+using driver::WaitFor;
+using driver::WindowText;
 
 // The first visible top-level window of process Pid, or null.
 HWND ProcessWindow(DWORD Pid) {
@@ -87,10 +69,12 @@ int main(int argc, char** argv) {
     const std::string Name = Archive.substr(Archive.find_last_of("\\/") + 1);
     const std::string Expected = "Scrynex - [" + Name + "]";
     std::string Caption;
-    for (int Waited = 0; Waited < 30000 && Caption != Expected; Waited += 100) {
-        Sleep(100);
-        if (const HWND Wnd = ProcessWindow(Pid)) Caption = WindowText(Wnd);
-    }
+    WaitFor(
+        [&] {
+            if (const HWND Wnd = ProcessWindow(Pid)) Caption = WindowText(Wnd);
+            return Caption == Expected;
+        },
+        30000);
     Check(Caption == Expected,
           "the window's caption is \"" + Expected + "\" (is \"" + Caption + "\")");
 

@@ -35,50 +35,20 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "umodwriter.h"
 
 namespace {
 
-// The program being driven: ended on a failure, so that the Wine desktop it
-// runs in closes too.
-HANDLE GProgram = nullptr;
-
-[[noreturn]] void Fail(const std::string& What) {
-    if (GProgram) TerminateProcess(GProgram, 99);
-    std::printf("FAIL: %s\n", What.c_str());
-    std::fflush(stdout);
-    std::exit(1);
-}
-
-void Check(bool Ok, const std::string& What) {
-    if (!Ok) Fail(What);
-    std::printf("ok: %s\n", What.c_str());
-    std::fflush(stdout);
-}
-
-// Polls Ready every 50 ms for at most Ms milliseconds.
-template <class F>
-bool WaitFor(F Ready, DWORD Ms = 20000) {
-    for (DWORD Waited = 0;; Waited += 50) {
-        if (Ready()) return true;
-        if (Waited >= Ms) return false;
-        Sleep(50);
-    }
-}
+using driver::Check;
+using driver::Fail;
+using driver::GProgram;
+using driver::WaitFor;
+using driver::WindowText;
 
 std::string ReadAll(const std::string& Path) {
     std::ifstream In(Path, std::ios::binary);
     return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
-// Asked of the window itself: for a control of another process the system
-// keeps no copy of the text.
-std::string WindowText(HWND Wnd) {
-    char Buf[512] = {};
-    DWORD_PTR Len = 0;
-    SendMessageTimeoutA(Wnd, WM_GETTEXT, sizeof Buf, reinterpret_cast<LPARAM>(Buf),
-                        SMTO_ABORTIFHUNG, 5000, &Len);
-    return Buf;
 }
 
 std::string ClassOf(HWND Wnd) {
