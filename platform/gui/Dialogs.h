@@ -1,8 +1,5 @@
-// The open-file dialog and the message boxes, with hooks through which tests
-// answer them instead of a person.
+// The open-file dialog and the message boxes.
 #pragma once
-
-#include <functional>
 
 #include "Classes.h"
 #include "Native.h"  // <windows.h> on Windows: MessageBox is a macro there
@@ -27,20 +24,5 @@ public:
     bool Execute();
 };
 
-// What a message box shows.
-struct TMessageBoxShown {
-    String Caption;
-    String Text;
-    TMsgDlgType Kind;
-};
-
 // Shows a modal message box with one OK button, centred on the screen.
 void ShowMessageBox(const String& Text, const String& Caption, TMsgDlgType Kind);
-
-namespace DialogHooks {
-// When set, message boxes are handed to it instead of being shown.
-extern std::function<void(const TMessageBoxShown&)> MessageBox;
-// When set, it answers the open dialog in place of the user: it may set
-// the dialog's FileName and answers true for OK, false for Cancel.
-extern std::function<bool(TOpenDialog&)> OpenDialog;
-}  // namespace DialogHooks

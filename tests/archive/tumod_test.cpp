@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FileIo.h"
+#include "FileIoTest.h"
 #include "indexcases.h"
 #include "messageof.h"
 #include "scratchdir.h"
@@ -1122,8 +1122,8 @@ TEST_F(Reader, AFailingEntryLeavesTheExistingFileWhole) {
 #endif
         {"close fails", "Stream-Write-Fehler", [](Archive&) {},
          [] {
-             FileIo::Hooks.FailClose = true;
-             return std::function<void()>([] { FileIo::Hooks.FailClose = false; });
+             FileIoTest::Hooks.FailClose = true;
+             return std::function<void()>([] { FileIoTest::Hooks.FailClose = false; });
          }},
     };
     fs::create_directories(Root / "out");
@@ -1245,15 +1245,15 @@ TEST_F(Reader, AFolderSwappedForALinkDuringTheRunIsNotFollowed) {
     static bool Swapped;
     Swap = Root;
     Swapped = false;
-    FileIo::Hooks.AfterWalk = [] {
-        FileIo::Hooks.AfterWalk = nullptr;
+    FileIoTest::Hooks.AfterWalk = [] {
+        FileIoTest::Hooks.AfterWalk = nullptr;
         std::error_code Ec;
         fs::rename(Swap / "out" / "sub", Swap / "out" / "moved", Ec);
         Swapped = !Ec && MakeLink(Swap / "sentinel" / "dir", Swap / "out" / "sub", true).empty();
     };
     const umodtest::TreeSnapshot Outside = SnapshotOf(Root, Root / "out");
     const std::string Message = MessageOf([&] { U.ExtractAll(Program("out")); });
-    FileIo::Hooks.AfterWalk = nullptr;
+    FileIoTest::Hooks.AfterWalk = nullptr;
     EXPECT_EQ(SnapshotOf(Root, Root / "out"), Outside);
 #ifdef _WIN32
     if (!Swapped) {

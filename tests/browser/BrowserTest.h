@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CommandLineTest.h"
+#include "DialogHooks.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "LayerTest.h"

@@ -9,7 +9,7 @@
 #include "Graphics.h"
 #include "ImgList.h"
 #include "Menus.h"
-#include "win32/WinWindows.h"
+#include "WinWindows.h"
 
 namespace {
 

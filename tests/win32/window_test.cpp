@@ -9,7 +9,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
-#include "win32/WinWindows.h"
+#include "WinWindows.h"
 
 namespace {
 

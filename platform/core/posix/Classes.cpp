@@ -15,6 +15,7 @@
 
 #include "Classes.h"
 #include "FileIo.h"
+#include "TestSeams.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ FileIo::Target* FileIo::CreateBelow(Folder* Base, const String& Name, Handle Kee
         Dir = Child;
     }
     if (Dir < 0) Dir = fcntl(Base->Fd, F_DUPFD_CLOEXEC, 0);
-    if (Hooks.AfterWalk) Hooks.AfterWalk();
+    TestSeams::AfterWalk();
     return CreateAt(Dir, Path.substr(Start), Keep);
 }
 
@@ -212,7 +213,7 @@ FileIo::FinishResult FileIo::Finish(Target* T) {
     std::unique_ptr<Target> Owned(T);
     const int Fd = T->Fd;
     T->Fd = -1;
-    if (close(Fd) != 0 || Hooks.FailClose) return FinishResult::CloseFailed;
+    if (close(Fd) != 0 || TestSeams::FailClose()) return FinishResult::CloseFailed;
     if (T->Temporary.empty()) return FinishResult::Done;
     if (renameat(T->Dir, T->Temporary.c_str(), T->Dir, T->Name.c_str()) != 0)
         return FinishResult::NameFailed;

@@ -11,6 +11,7 @@
 #include "Classes.h"
 #include "FileIo.h"
 #include "Paths.h"
+#include "TestSeams.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ FileIo::Target* FileIo::CreateBelow(Folder* Base, const String& Name, Handle Kee
         Chain.push_back(H);
         Path += Piece + "\\";
     }
-    if (Hooks.AfterWalk) Hooks.AfterWalk();
+    TestSeams::AfterWalk();
     return CreateAt(Path + Name.substr(Start),
                     Keep == NoHandle ? INVALID_HANDLE_VALUE : AsHandle(Keep), std::move(Chain),
                     &Final);
@@ -312,7 +313,7 @@ FileIo::FinishResult FileIo::Finish(Target* T) {
     std::unique_ptr<Target> Owned(T);
     const HANDLE H = T->H;
     T->H = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(H) || Hooks.FailClose) return FinishResult::CloseFailed;
+    if (!CloseHandle(H) || TestSeams::FailClose()) return FinishResult::CloseFailed;
     if (T->Temporary.empty()) return FinishResult::Done;
     if (T->Old != INVALID_HANDLE_VALUE) CloseHandle(T->Old);
     T->Old = INVALID_HANDLE_VALUE;

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "DialogSeams.h"
+
 void ShowMessageBox(const String& Text, const String& Caption, TMsgDlgType Kind) {
-    if (DialogHooks::MessageBox) {
-        DialogHooks::MessageBox(TMessageBoxShown{Caption, Text, Kind});
-        return;
-    }
+    if (TestSeams::TakeMessageBox(Caption, Text, Kind)) return;
     UINT Icon = 0;
     switch (Kind) {
         case mtError:
@@ -61,7 +60,7 @@ static std::vector<char> WinFilter(const String& Filter) {
 }
 
 bool TOpenDialog::Execute() {
-    if (DialogHooks::OpenDialog) return DialogHooks::OpenDialog(*this);
+    if (const std::optional<bool> Answer = TestSeams::AnswerOpenDialog(*this)) return *Answer;
     const std::vector<char> Filters = WinFilter(Filter);
     std::vector<char> File(32768, '\0');
     const std::string Start = ToSystemPath(FileName);

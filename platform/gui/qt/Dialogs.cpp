@@ -6,13 +6,11 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "DialogSeams.h"
 #include "QtBridge.h"
 
 void ShowMessageBox(const String& Text, const String& Caption, TMsgDlgType Kind) {
-    if (DialogHooks::MessageBox) {
-        DialogHooks::MessageBox(TMessageBoxShown{Caption, Text, Kind});
-        return;
-    }
+    if (TestSeams::TakeMessageBox(Caption, Text, Kind)) return;
     if (!qApp) {  // after the application has ended
         std::fprintf(stderr, "%s: %s\n", AnsiToUtf8(Caption).c_str(), AnsiToUtf8(Text).c_str());
         return;
@@ -60,7 +58,7 @@ static QString QtFilter(const String& Filter) {
 }
 
 bool TOpenDialog::Execute() {
-    if (DialogHooks::OpenDialog) return DialogHooks::OpenDialog(*this);
+    if (const std::optional<bool> Answer = TestSeams::AnswerOpenDialog(*this)) return *Answer;
     QFileDialog Dialog(nullptr, Title.empty() ? QString() : ToQString(Title));
     Dialog.setOption(QFileDialog::DontUseNativeDialog);
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);

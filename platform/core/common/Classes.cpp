@@ -30,8 +30,6 @@ void TComponent::Remove(TComponent* C) {
     if (It != FComponents.end()) FComponents.erase(It);
 }
 
-FileIo::TestHooks FileIo::Hooks;
-
 namespace {
 
 constexpr std::size_t ReadBufferSize = 64 * 1024;

@@ -58,14 +58,4 @@ std::size_t WriteAt(Handle H, const char* Src, std::size_t Count, std::int64_t W
 // The file's length; 0 when it cannot be told.
 std::int64_t SizeOf(Handle H);
 
-// Seams for tests, unset in the programs.
-struct TestHooks {
-    // Called after CreateBelow has walked Name's folders, before the file is
-    // created.
-    void (*AfterWalk)() = nullptr;
-    // Makes Finish take the close as failed (after closing).
-    bool FailClose = false;
-};
-extern TestHooks Hooks;
-
 }  // namespace FileIo

@@ -2,38 +2,30 @@
 // has set in its place.
 #include <optional>
 
-#include "CommandLineTest.h"
 #include "SystemCommandLine.h"
+#include "TestSeams.h"
 
 namespace {
 
-// Set by tests in place of the process's own command line.
-std::optional<std::vector<std::string>> GCommandLine;
 // The process's arguments without the toolkit's options, once it took them.
 std::optional<std::vector<std::string>> GArguments;
 
 // The arguments after the program name.
 std::vector<std::string> CurrentArguments() {
-    if (GCommandLine) return {GCommandLine->begin() + 1, GCommandLine->end()};
+    if (const std::vector<std::string>* Line = TestSeams::CommandLine())
+        return {Line->begin() + 1, Line->end()};
     if (GArguments) return *GArguments;
     return SystemCommandLine::Arguments();
 }
 
 }  // namespace
 
-void CommandLineTest::SetCommandLine(std::vector<std::string> Args) {
-    if (Args.empty())
-        GCommandLine.reset();
-    else
-        GCommandLine = std::move(Args);
-}
-
 std::vector<std::string> SystemCommandLine::ProgramArguments() { return CurrentArguments(); }
 
 void SystemCommandLine::SetProgramArguments(std::vector<std::string> Args) {
-    if (GCommandLine) {
-        GCommandLine->resize(1);
-        GCommandLine->insert(GCommandLine->end(), Args.begin(), Args.end());
+    if (std::vector<std::string>* Line = TestSeams::CommandLine()) {
+        Line->resize(1);
+        Line->insert(Line->end(), Args.begin(), Args.end());
     } else {
         GArguments = std::move(Args);
     }
@@ -49,6 +41,7 @@ String ParamStr(int Index) {
 }
 
 String ProgramFileName() {
-    if (GCommandLine) return FromSystemPath(GCommandLine->front());
+    if (const std::vector<std::string>* Line = TestSeams::CommandLine())
+        return FromSystemPath(Line->front());
     return SystemCommandLine::ProgramFileName();
 }

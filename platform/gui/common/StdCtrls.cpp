@@ -1,7 +1,7 @@
 // What labels, lists, menus and dialogs do alike on every system.
+#include "StdCtrls.h"
 #include "Dialogs.h"
 #include "Menus.h"
-#include "StdCtrls.h"
 
 // -------------------------------------------------------------------- TLabel
 
@@ -57,10 +57,3 @@ TMainMenu::TMainMenu(TComponent* AOwner)
                  FImages = L;
                  Items->SetImages(L);
              }) {}
-
-// ------------------------------------------------------------------- dialogs
-
-namespace DialogHooks {
-std::function<void(const TMessageBoxShown&)> MessageBox;
-std::function<bool(TOpenDialog&)> OpenDialog;
-}  // namespace DialogHooks
