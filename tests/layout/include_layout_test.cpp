@@ -6,7 +6,9 @@
 //   half (posix/, win32/, qt/); the one exception is Native.h naming
 //   NativeTypes.h, the header the build hands over from the half it builds;
 // - program code includes only the layers' public headers and its own files;
-// - no file includes itself through others.
+// - no file includes itself through others;
+// - a layer's top holds headers only: a source file there would be built
+//   for neither system, or, globbed in, for one only.
 // The same check runs on small planted trees, so that each rule is seen to
 // catch what it is there for.
 #include <gtest/gtest.h>
@@ -108,6 +110,8 @@ std::vector<std::string> LayoutFaults(const fs::path& Root) {
     std::vector<std::string> Faults;
     for (const auto& [File, Targets] : Graph) {
         const Place From = PlaceOf(File);
+        if (From == Place::Public && fs::path(File).extension() == ".cpp")
+            Faults.push_back("source file " + File + " at the top of a layer");
         for (const std::string& Target : Targets) {
             const Place To = PlaceOf(Target);
             const bool HandedOver =
@@ -207,6 +211,8 @@ TEST_F(PlantedLayout, EachRuleCatchesWhatItIsFor) {
          "browser/Unit1.cpp includes the half's platform/gui/qt/QtBridge.h"},
         {"program code into common", "browser/Unit1.cpp", "#include \"FileIo.h\"\n",
          "program code browser/Unit1.cpp includes platform/core/common/FileIo.h"},
+        {"source at the top", "platform/gui/Forms.cpp", "#include \"Forms.h\"\n",
+         "source file platform/gui/Forms.cpp at the top of a layer"},
         {"circle", "platform/gui/Native.h", "#include \"NativeTypes.h\"\n#include \"Forms.h\"\n",
          "circle: platform/gui/Forms.h -> platform/gui/Native.h -> platform/gui/Forms.h"},
     };
