@@ -23,6 +23,8 @@ public:
     void Click();
 
 private:
+    // The button's native widget, made for it before it is constructed.
+    static TNativeWidget* NewWidget(TToolButton* Button);
     void SetToolBar(TToolBar* Bar);
     void UpdateButton();
     String FCaption;
@@ -47,6 +49,7 @@ public:
     void InsertControl(TControl* Control) override;
 
 private:
+    static TNativeWidget* NewWidget(TToolBar* Bar);
     void ArrangeButtons();
     TImageList* ImageList() const { return FImages; }
     bool Captions() const { return FShowCaptions; }
@@ -80,6 +83,13 @@ public:
     TProperty<TTabSheet*> ActivePage;
 
 private:
+    static TNativeWidget* NewWidget(TPageControl* Control);
+    // Show HotTrack and TabHeight on the native widget; the page it shows,
+    // and showing another.
+    void HotTrackChanged();
+    void TabHeightChanged();
+    TTabSheet* GetActivePage() const;
+    void SetActivePage(TTabSheet* Page);
     void AddPage(TTabSheet* Page);
     void PageCaptionChanged(TTabSheet* Page);
     bool FHotTrack = false;
@@ -94,6 +104,10 @@ public:
     TProperty<String> SimpleText;
 
 private:
+    static TNativeWidget* NewWidget(TStatusBar* Bar);
+    // Show SimplePanel and SimpleText on the native widget.
+    void SimplePanelChanged();
+    void SimpleTextChanged();
     bool SelfPainted() const override { return true; }
     void Paint(TNativePainter& Painter) override;
     bool FSimplePanel = false;

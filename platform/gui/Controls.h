@@ -98,6 +98,8 @@ protected:
     virtual void UpdateHint();
     virtual void UpdateColor();
     virtual void FontChanged();
+    // Has the system paint the whole widget again, soon.
+    void Invalidate();
     TWidgetRef FWidget;
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;

@@ -16,6 +16,8 @@ public:
     TRect ClientRect() const override;
 
 private:
+    // The panel's native widget, made for it before it is constructed.
+    static TNativeWidget* NewWidget(TPanel* Panel);
     bool SelfPainted() const override { return true; }
     void Paint(TNativePainter& Painter) override;
     String FCaption;
@@ -32,6 +34,7 @@ public:
     TProperty<TBevelShape> Shape;
 
 private:
+    static TNativeWidget* NewWidget(TBevel* Bevel);
     bool SelfPainted() const override { return true; }
     void Paint(TNativePainter& Painter) override;
     TBevelShape FShape = bsBox;
@@ -45,6 +48,7 @@ public:
     TProperty<bool> AutoSize;
 
 private:
+    static TNativeWidget* NewWidget(TImage* Image);
     bool SelfPainted() const override { return true; }
     void Paint(TNativePainter& Painter) override;
     void PictureChanged();
@@ -57,6 +61,7 @@ public:
     explicit TControlBar(TComponent* AOwner);
 
 private:
+    static TNativeWidget* NewWidget(TControlBar* Bar);
     bool SelfPainted() const override { return true; }
     void Paint(TNativePainter& Painter) override;
 };

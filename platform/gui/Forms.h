@@ -62,6 +62,12 @@ protected:
     void UpdateBounds() override;
 
 private:
+    // Makes the form's native window. The others show a new caption and icon
+    // on it, and a modal result ends the modal loop.
+    void CreateNative();
+    void CaptionChanged();
+    void IconChanged();
+    void ModalResultChanged();
     bool SelfPainted() const override { return true; }
     void Paint(TNativePainter& Painter) override;
     bool CloseRequested();  // false: the close is refused

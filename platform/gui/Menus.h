@@ -30,15 +30,24 @@ public:
     void Click();
 
 private:
+    // Destroys the native objects: each system deletes its own, so that the
+    // item is made where their types are not seen.
+    struct TNativeDelete {
+        void operator()(TNativeActionGroup* Group) const;
+        void operator()(TNativeMenu* Menu) const;
+        void operator()(TNativeAction* Action) const;
+    };
+    // The item's native action, which runs Click when the user chooses it.
+    static TNativeAction* NewAction(TMenuItem* Item);
     TNativeAction* Action() const { return FAction.get(); }
     TNativeMenu* SubMenu();  // the drop-down of the sub-items
     void SetImages(TImageList* Images);
     void UpdateAction();
     void UpdateRadioGroup();
     // Destroyed action first, then its drop-down, then its radio group.
-    std::unique_ptr<TNativeActionGroup> FGroup;
-    std::unique_ptr<TNativeMenu> FMenu;
-    std::unique_ptr<TNativeAction> FAction;
+    std::unique_ptr<TNativeActionGroup, TNativeDelete> FGroup;
+    std::unique_ptr<TNativeMenu, TNativeDelete> FMenu;
+    std::unique_ptr<TNativeAction, TNativeDelete> FAction;
     TMenuItem* FParent = nullptr;
     std::vector<TMenuItem*> FItems;
     TImageList* FImages = nullptr;

@@ -23,6 +23,8 @@ protected:
     void FontChanged() override;
 
 private:
+    // The label's native widget, made for it before it is constructed.
+    static TNativeWidget* NewWidget(TLabel* Label);
     bool SelfPainted() const override { return true; }
     void Paint(TNativePainter& Painter) override;
     void AdjustSize();

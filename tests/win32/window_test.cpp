@@ -1,7 +1,9 @@
 // The Win32 layer's windows, shown in an X server of their own: the order
-// in which Tab visits the controls, and rows going into a list in bulk.
+// in which Tab visits the controls, rows going into a list in bulk, and
+// properties reaching the windows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,70 @@ TEST_F(Window, RowsGoInWithDrawingOffAndRoomReservedAhead) {
 
         SetWindowLongPtrA(Handle(List), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GListProc));
         GListProc = nullptr;
+    }
+}
+
+// What a property is set to shows on the native window, and a property
+// that reads the window reads back what was set.
+TEST_F(Window, PropertiesReachTheNativeWindows) {
+    auto* Status = new TStatusBar(Form);
+    Status->Parent = Form;
+    Status->Align = alBottom;
+    auto* Second = new TTabSheet(Form);
+    Second->PageControl = Pages;
+    Second->Caption = "More";
+    const auto Text = [](HWND W, UINT Msg, WPARAM Index) {
+        char Buffer[64] = {};
+        if (Msg == WM_GETTEXT)
+            GetWindowTextA(W, Buffer, sizeof Buffer);
+        else
+            SendMessageA(W, Msg, Index, reinterpret_cast<LPARAM>(Buffer));
+        return std::string(Buffer);
+    };
+    const auto Style = [this](LONG_PTR Bit) {
+        return (GetWindowLongPtrA(Handle(Pages), GWL_STYLE) & Bit) ? "on" : "off";
+    };
+    struct TCase {
+        const char* What;
+        std::function<void()> Set;
+        std::function<std::string()> Shown;
+        std::string Expected;
+    };
+    const TCase Cases[] = {
+        {"form caption", [&] { Form->Caption = "Scrynex"; },
+         [&] { return Text(Handle(Form), WM_GETTEXT, 0); }, "Scrynex"},
+        {"status bar simple", [&] { Status->SimplePanel = true; },
+         [&] { return SendMessageA(Handle(Status), SB_ISSIMPLE, 0, 0) ? "on" : "off"; }, "on"},
+        {"status bar text", [&] { Status->SimpleText = "Ready"; },
+         // Simple, the bar answers for its first part with its one text.
+         [&] { return Text(Handle(Status), SB_GETTEXTA, 0); }, "Ready"},
+        {"hot tracking on", [&] { Pages->HotTrack = true; }, [&] { return Style(TCS_HOTTRACK); },
+         "on"},
+        {"hot tracking off", [&] { Pages->HotTrack = false; }, [&] { return Style(TCS_HOTTRACK); },
+         "off"},
+        {"active page", [&] { Pages->ActivePage = Second; },
+         [&] {
+             return std::to_string(TabCtrl_GetCurSel(Handle(Pages))) +
+                    (IsWindowVisible(Handle(Second)) ? " shown" : " hidden") +
+                    (Pages->ActivePage() == Second ? ", read back" : "");
+         },
+         "1 shown, read back"},
+        {"second tab caption", [&] { Second->Caption = "Extra"; },
+         [&] {
+             char Buffer[64] = {};
+             TCITEMA Item{};
+             Item.mask = TCIF_TEXT;
+             Item.pszText = Buffer;
+             Item.cchTextMax = sizeof Buffer;
+             SendMessageA(Handle(Pages), TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&Item));
+             return std::string(Buffer);
+         },
+         "Extra"},
+    };
+    for (const TCase& C : Cases) {
+        C.Set();
+        WinLayer::ProcessMessages();
+        EXPECT_EQ(C.Shown(), C.Expected) << C.What;
     }
 }
 

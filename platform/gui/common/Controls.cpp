@@ -1,9 +1,8 @@
 // What controls do alike on every system: their properties, bounds, the
 // parent's font, the mouse handlers, a parent's list of children and their
-// alignment, and the tool bar's and tab sheet's share of it.
+// alignment.
 #include <algorithm>
 
-#include "ComCtrls.h"
 #include "Controls.h"
 
 // ----------------------------------------------------------------- TControl
@@ -141,24 +140,3 @@ void TWinControl::Realign() {
         }
     }
 }
-
-// ----------------------------------------------------------------- TToolBar
-
-void TToolBar::InsertControl(TControl* Control) {
-    TWinControl::InsertControl(Control);
-    if (auto* B = dynamic_cast<TToolButton*>(Control)) B->SetToolBar(this);
-}
-
-// ------------------------------------------------------------ TPageControl
-
-TTabSheet::TTabSheet(TComponent* AOwner)
-    : TWinControl(AOwner, NewWidget(this)),
-      Caption(FieldProperty(FCaption,
-                            [this] {
-                                if (FPageControl) FPageControl->PageCaptionChanged(this);
-                            })),
-      PageControl([this] { return FPageControl; },
-                  [this](TPageControl* const& P) {
-                      FPageControl = P;
-                      if (P) P->AddPage(this);
-                  }) {}

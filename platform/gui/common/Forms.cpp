@@ -45,6 +45,29 @@ String ExceptionBoxText(const String& Message) {
 
 // -------------------------------------------------------------------- TForm
 
+TForm::TForm(TComponent* AOwner)
+    : TWinControl(AOwner, nullptr),
+      Caption(FieldProperty(FCaption, [this] { CaptionChanged(); })),
+      ClientWidth([this] { return FClientWidth; },
+                  [this](const int& V) {
+                      FClientWidth = V;
+                      UpdateBounds();
+                  }),
+      ClientHeight([this] { return FClientHeight; },
+                   [this](const int& V) {
+                       FClientHeight = V;
+                       UpdateBounds();
+                   }),
+      BorderStyle(FieldProperty(FBorderStyle, [this] { UpdateWindowFlags(); })),
+      BorderIcons(FieldProperty(FBorderIcons, [this] { UpdateWindowFlags(); })),
+      Position(FieldProperty(FPosition)),
+      ModalResult(FieldProperty(FModalResult, [this] { ModalResultChanged(); })) {
+    CreateNative();
+    Icon->OnChange = [this] { IconChanged(); };
+    FontChanged();
+    UpdateWindowFlags();
+}
+
 TForm::~TForm() {
     if (Application) Application->FormDestroyed(this);
 }

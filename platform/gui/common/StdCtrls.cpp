@@ -1,9 +1,19 @@
-// What labels, lists, menus and dialogs do alike on every system.
+// What labels and lists do alike on every system.
 #include "StdCtrls.h"
-#include "Dialogs.h"
-#include "Menus.h"
 
 // -------------------------------------------------------------------- TLabel
+
+TLabel::TLabel(TComponent* AOwner)
+    : TControl(AOwner, NewWidget(this)),
+      Caption(FieldProperty(FCaption,
+                            [this] {
+                                AdjustSize();
+                                Invalidate();
+                            })),
+      AutoSize(FieldProperty(FAutoSize, [this] { AdjustSize(); })),
+      Transparent(FieldProperty(FTransparent, [this] { Invalidate(); })) {
+    FClickOnRelease = true;
+}
 
 void TLabel::FontChanged() {
     TControl::FontChanged();
@@ -31,29 +41,3 @@ void TListBox::DrawRow(TNativePainter& Painter, int Index, const TRect& R, TOwne
     if (State & odFocused) Canvas->DrawFocusRect(R);
     Canvas->EndPaint();
 }
-
-// ----------------------------------------------------------------- TMenuItem
-
-void TMenuItem::SetImages(TImageList* Images) {
-    FImages = Images;
-    UpdateAction();
-    for (TMenuItem* I : FItems) I->SetImages(Images);
-}
-
-void TMenuItem::UpdateRadioGroup() {
-    if (!FParent) return;
-    for (TMenuItem* I : FParent->FItems)
-        if (I != this && I->FRadioItem && I->FGroupIndex == FGroupIndex && I->FChecked) {
-            I->FChecked = false;
-            I->UpdateAction();
-        }
-}
-
-TMainMenu::TMainMenu(TComponent* AOwner)
-    : TComponent(AOwner),
-      Items(new TMenuItem(this)),
-      Images([this] { return FImages; },
-             [this](TImageList* const& L) {
-                 FImages = L;
-                 Items->SetImages(L);
-             }) {}

@@ -20,18 +20,13 @@ namespace {
 QToolButton* ButtonOf(const QPointer<QWidget>& W) { return static_cast<QToolButton*>(W.data()); }
 }  // namespace
 
-TToolButton::TToolButton(TComponent* AOwner)
-    : TControl(AOwner, new TBridge<QToolButton>(this)),
-      Caption(FieldProperty(FCaption, [this] { UpdateButton(); })),
-      ImageIndex(FieldProperty(FImageIndex, [this] { UpdateButton(); })),
-      Style(FieldProperty(FStyle, [this] { UpdateButton(); })),
-      Grouped(FieldProperty(FGrouped)),
-      MenuItem(FieldProperty(FMenuItem, [this] { UpdateButton(); })) {
-    QToolButton* B = ButtonOf(FWidget.data());
+QWidget* TToolButton::NewWidget(TToolButton* Button) {
+    auto* B = new TBridge<QToolButton>(Button);
     B->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(B, &QToolButton::clicked, [this] {
-        if (!FMenuItem) Clicked();
+    QObject::connect(B, &QToolButton::clicked, [Button] {
+        if (!Button->FMenuItem) Button->Clicked();
     });
+    return B;
 }
 
 void TToolButton::SetToolBar(TToolBar* Bar) {
@@ -74,13 +69,7 @@ void TToolButton::UpdateButton() {
 
 // ----------------------------------------------------------------- TToolBar
 
-TToolBar::TToolBar(TComponent* AOwner)
-    : TWinControl(AOwner, new TBridge<QWidget>(this)),
-      Flat(FieldProperty(FFlat, [this] { ArrangeButtons(); })),
-      ShowCaptions(FieldProperty(FShowCaptions, [this] { ArrangeButtons(); })),
-      ButtonWidth(FieldProperty(FButtonWidth, [this] { ArrangeButtons(); })),
-      ButtonHeight(FieldProperty(FButtonHeight, [this] { ArrangeButtons(); })),
-      Images(FieldProperty(FImages, [this] { ArrangeButtons(); })) {}
+QWidget* TToolBar::NewWidget(TToolBar* Bar) { return new TBridge<QWidget>(Bar); }
 
 void TToolBar::ArrangeButtons() {
     int X = 0;
@@ -104,33 +93,32 @@ void TToolBar::ArrangeButtons() {
 
 // ------------------------------------------------------------ TPageControl
 
-TNativeWidget* TTabSheet::NewWidget(TTabSheet* Sheet) { return new TBridge<QWidget>(Sheet); }
+QWidget* TTabSheet::NewWidget(TTabSheet* Sheet) { return new TBridge<QWidget>(Sheet); }
 
-TPageControl::TPageControl(TComponent* AOwner)
-    : TWinControl(AOwner, new TBridge<QTabWidget>(this)),
-      HotTrack(FieldProperty(FHotTrack)),
-      TabHeight(FieldProperty(
-          FTabHeight,
-          [this] {
-              auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
-              Tabs->tabBar()->setStyleSheet(
-                  FTabHeight > 0 ? QStringLiteral("QTabBar::tab { height: %1px; padding: 0 6px; }")
-                                       .arg(FTabHeight)
-                                 : QString());
-          })),
-      ActivePage(
-          [this] {
-              auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
-              for (int I = 0; I < ControlCount(); ++I)
-                  if (QtBridge::Widget(Controls(I)) == Tabs->currentWidget())
-                      return static_cast<TTabSheet*>(Controls(I));
-              return static_cast<TTabSheet*>(nullptr);
-          },
-          [this](TTabSheet* const& Page) {
-              if (Page)
-                  static_cast<QTabWidget*>(FWidget.data())
-                      ->setCurrentWidget(QtBridge::Widget(Page));
-          }) {}
+QWidget* TPageControl::NewWidget(TPageControl* Control) { return new TBridge<QTabWidget>(Control); }
+
+// The style decides whether the tab under the mouse lights up.
+void TPageControl::HotTrackChanged() {}
+
+void TPageControl::TabHeightChanged() {
+    auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
+    Tabs->tabBar()->setStyleSheet(
+        FTabHeight > 0
+            ? QStringLiteral("QTabBar::tab { height: %1px; padding: 0 6px; }").arg(FTabHeight)
+            : QString());
+}
+
+TTabSheet* TPageControl::GetActivePage() const {
+    auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
+    for (int I = 0; I < ControlCount(); ++I)
+        if (QtBridge::Widget(Controls(I)) == Tabs->currentWidget())
+            return static_cast<TTabSheet*>(Controls(I));
+    return nullptr;
+}
+
+void TPageControl::SetActivePage(TTabSheet* Page) {
+    if (Page) static_cast<QTabWidget*>(FWidget.data())->setCurrentWidget(QtBridge::Widget(Page));
+}
 
 void TPageControl::AddPage(TTabSheet* Page) {
     auto* Tabs = static_cast<QTabWidget*>(FWidget.data());
@@ -149,10 +137,11 @@ void TPageControl::PageCaptionChanged(TTabSheet* Page) {
 
 // --------------------------------------------------------------- TStatusBar
 
-TStatusBar::TStatusBar(TComponent* AOwner)
-    : TWinControl(AOwner, new TBridge<QWidget>(this)),
-      SimplePanel(FieldProperty(FSimplePanel, [this] { FWidget->update(); })),
-      SimpleText(FieldProperty(FSimpleText, [this] { FWidget->update(); })) {}
+QWidget* TStatusBar::NewWidget(TStatusBar* Bar) { return new TBridge<QWidget>(Bar); }
+
+// The bar draws itself (Paint): a change only has it painted again.
+void TStatusBar::SimplePanelChanged() { Invalidate(); }
+void TStatusBar::SimpleTextChanged() { Invalidate(); }
 
 void TStatusBar::Paint(QPainter& Painter) {
     Painter.fillRect(FWidget->rect(), ToQColor(FColor));

@@ -56,6 +56,8 @@ void TControl::UpdateColor() {
     FWidget->update();
 }
 
+void TControl::Invalidate() { FWidget->update(); }
+
 void TControl::FontChanged() {
     if (FWidget) {
         FWidget->setFont(QtBridge::Font(*Font));

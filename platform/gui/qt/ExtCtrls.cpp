@@ -8,20 +8,7 @@
 
 // ------------------------------------------------------------------- TPanel
 
-TPanel::TPanel(TComponent* AOwner)
-    : TWinControl(AOwner, new TBridge<QWidget>(this)),
-      Caption(FieldProperty(FCaption, [this] { FWidget->update(); })),
-      Alignment(FieldProperty(FAlignment, [this] { FWidget->update(); })),
-      BevelOuter(FieldProperty(FBevelOuter, [this] {
-          Realign();
-          FWidget->update();
-      })) {}
-
-TRect TPanel::ClientRect() const {
-    TRect R = TWinControl::ClientRect();
-    if (FBevelOuter != bvNone) R = Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
-    return R;
-}
+QWidget* TPanel::NewWidget(TPanel* Panel) { return new TBridge<QWidget>(Panel); }
 
 void TPanel::Paint(QPainter& Painter) {
     const TRect Whole = Rect(0, 0, FWidget->width(), FWidget->height());
@@ -41,9 +28,7 @@ void TPanel::Paint(QPainter& Painter) {
 
 // ------------------------------------------------------------------- TBevel
 
-TBevel::TBevel(TComponent* AOwner)
-    : TControl(AOwner, new TBridge<QWidget>(this)),
-      Shape(FieldProperty(FShape, [this] { FWidget->update(); })) {}
+QWidget* TBevel::NewWidget(TBevel* Bevel) { return new TBridge<QWidget>(Bevel); }
 
 void TBevel::Paint(QPainter& Painter) {
     const QColor Dark = ToQColor(clBtnShadow), Light = ToQColor(clBtnHighlight);
@@ -69,25 +54,13 @@ void TBevel::Paint(QPainter& Painter) {
 
 // ------------------------------------------------------------------- TImage
 
-TImage::TImage(TComponent* AOwner)
-    : TControl(AOwner, new TBridge<QWidget>(this)),
-      AutoSize(FieldProperty(FAutoSize, [this] { PictureChanged(); })) {
-    Picture->Bitmap->OnChange = [this] { PictureChanged(); };
-}
-
-TImage::~TImage() = default;
-
-void TImage::PictureChanged() {
-    if (FAutoSize && Picture->Bitmap->Width() > 0)
-        SetBounds(FLeft, FTop, Picture->Bitmap->Width(), Picture->Bitmap->Height());
-    if (FWidget) FWidget->update();
-}
+QWidget* TImage::NewWidget(TImage* Image) { return new TBridge<QWidget>(Image); }
 
 void TImage::Paint(QPainter& Painter) { Painter.drawImage(0, 0, QtBridge::Image(Picture->Bitmap)); }
 
 // -------------------------------------------------------------- TControlBar
 
-TControlBar::TControlBar(TComponent* AOwner) : TWinControl(AOwner, new TBridge<QWidget>(this)) {}
+QWidget* TControlBar::NewWidget(TControlBar* Bar) { return new TBridge<QWidget>(Bar); }
 
 void TControlBar::Paint(QPainter& Painter) {
     Painter.fillRect(FWidget->rect(), ToQColor(FColor));

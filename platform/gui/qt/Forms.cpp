@@ -92,39 +92,20 @@ void RunPaintHandler(const std::function<void()>& Handler) {
 
 // -------------------------------------------------------------------- TForm
 
-TForm::TForm(TComponent* AOwner)
-    : TWinControl(AOwner, nullptr),
-      Caption([this] { return FCaption; },
-              [this](const String& S) {
-                  FCaption = S;
-                  FWidget->setWindowTitle(ToQString(S));
-              }),
-      ClientWidth([this] { return FClientWidth; },
-                  [this](const int& V) {
-                      FClientWidth = V;
-                      UpdateBounds();
-                  }),
-      ClientHeight([this] { return FClientHeight; },
-                   [this](const int& V) {
-                       FClientHeight = V;
-                       UpdateBounds();
-                   }),
-      BorderStyle(FieldProperty(FBorderStyle, [this] { UpdateWindowFlags(); })),
-      BorderIcons(FieldProperty(FBorderIcons, [this] { UpdateWindowFlags(); })),
-      Position(FieldProperty(FPosition)),
-      ModalResult([this] { return FModalResult; },
-                  [this](const TModalResult& V) {
-                      FModalResult = V;
-                      if (V != mrNone && FModalLoop) FModalLoop->quit();
-                  }) {
+void TForm::CreateNative() {
     FWidget = new TFormWidget(this);
     FWidget->setAutoFillBackground(true);
-    Icon->OnChange = [this] {
-        FWidget->setWindowIcon(QIcon(QPixmap::fromImage(QtBridge::Image(Icon))));
-    };
     UpdateColor();
-    FontChanged();
-    UpdateWindowFlags();
+}
+
+void TForm::CaptionChanged() { FWidget->setWindowTitle(ToQString(FCaption)); }
+
+void TForm::IconChanged() {
+    FWidget->setWindowIcon(QIcon(QPixmap::fromImage(QtBridge::Image(Icon))));
+}
+
+void TForm::ModalResultChanged() {
+    if (FModalResult != mrNone && FModalLoop) FModalLoop->quit();
 }
 
 int TForm::GetLeft() const { return FWidget->x(); }

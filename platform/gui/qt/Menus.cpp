@@ -77,23 +77,16 @@ protected:
 
 }  // namespace
 
-TMenuItem::TMenuItem(TComponent* AOwner)
-    : TComponent(AOwner),
-      Caption(FieldProperty(FCaption, [this] { UpdateAction(); })),
-      Enabled(FieldProperty(FEnabled, [this] { UpdateAction(); })),
-      Checked([this] { return FChecked; },
-              [this](const bool& V) {
-                  FChecked = V;
-                  if (V && FRadioItem) UpdateRadioGroup();
-                  UpdateAction();
-              }),
-      RadioItem(FieldProperty(FRadioItem, [this] { UpdateAction(); })),
-      GroupIndex(FieldProperty(FGroupIndex)),
-      ImageIndex(FieldProperty(FImageIndex, [this] { UpdateAction(); })),
-      FAction(new QAction) {
+void TMenuItem::TNativeDelete::operator()(QActionGroup* Group) const { delete Group; }
+void TMenuItem::TNativeDelete::operator()(QMenu* Menu) const { delete Menu; }
+void TMenuItem::TNativeDelete::operator()(QAction* Action) const { delete Action; }
+
+QAction* TMenuItem::NewAction(TMenuItem* Item) {
+    auto* Action = new QAction;
     // Qt would toggle a checkable action itself; here only the handler
     // decides, so the shown state is put back before it runs.
-    QObject::connect(FAction.get(), &QAction::triggered, [this] { Click(); });
+    QObject::connect(Action, &QAction::triggered, [Item] { Item->Click(); });
+    return Action;
 }
 
 TMenuItem::~TMenuItem() {
@@ -114,7 +107,7 @@ void TMenuItem::Add(TMenuItem* Item) {
 
 QMenu* TMenuItem::SubMenu() {
     if (!FMenu) {
-        FMenu = std::make_unique<TMenuPopup>();
+        FMenu.reset(new TMenuPopup);
         FAction->setMenu(FMenu.get());
     }
     return FMenu.get();
@@ -143,7 +136,7 @@ void TMenuItem::UpdateAction() {
                 break;
             }
         if (!FAction->actionGroup()) {
-            FGroup = std::make_unique<QActionGroup>(nullptr);
+            FGroup.reset(new QActionGroup(nullptr));
             FGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
             FGroup->addAction(FAction.get());
         }

@@ -45,17 +45,7 @@ TEdit::TEdit(TComponent* AOwner)
 
 // ------------------------------------------------------------------- TLabel
 
-TLabel::TLabel(TComponent* AOwner)
-    : TControl(AOwner, new TBridge<QWidget>(this)),
-      Caption(FieldProperty(FCaption,
-                            [this] {
-                                AdjustSize();
-                                FWidget->update();
-                            })),
-      AutoSize(FieldProperty(FAutoSize, [this] { AdjustSize(); })),
-      Transparent(FieldProperty(FTransparent, [this] { FWidget->update(); })) {
-    FClickOnRelease = true;
-}
+QWidget* TLabel::NewWidget(TLabel* Label) { return new TBridge<QWidget>(Label); }
 
 void TLabel::AdjustSize() {
     if (!FAutoSize) return;

@@ -122,13 +122,8 @@ void RemoveToolButton(TWinControl* Bar, TControl* Button) {
 
 // -------------------------------------------------------------- TToolButton
 
-TToolButton::TToolButton(TComponent* AOwner)
-    : TControl(AOwner, nullptr),
-      Caption(FieldProperty(FCaption, [this] { UpdateButton(); })),
-      ImageIndex(FieldProperty(FImageIndex, [this] { UpdateButton(); })),
-      Style(FieldProperty(FStyle, [this] { UpdateButton(); })),
-      Grouped(FieldProperty(FGrouped)),
-      MenuItem(FieldProperty(FMenuItem, [this] { UpdateButton(); })) {}
+// A button of its tool bar's window, with no window of its own.
+HWND TToolButton::NewWidget(TToolButton*) { return nullptr; }
 
 void TToolButton::SetToolBar(TToolBar* Bar) {
     FToolBar = Bar;
@@ -177,16 +172,10 @@ void TToolButton::UpdateButton() {
 
 // ----------------------------------------------------------------- TToolBar
 
-TToolBar::TToolBar(TComponent* AOwner)
-    : TWinControl(AOwner, CreateStdWindow(TOOLBARCLASSNAMEA, this,
-                                          TBSTYLE_TOOLTIPS | TBSTYLE_TRANSPARENT | CCS_NORESIZE |
-                                              CCS_NOPARENTALIGN | CCS_NODIVIDER)),
-      Flat(FieldProperty(FFlat, [this] { ArrangeButtons(); })),
-      ShowCaptions(FieldProperty(FShowCaptions, [this] { ArrangeButtons(); })),
-      ButtonWidth(FieldProperty(FButtonWidth, [this] { ArrangeButtons(); })),
-      ButtonHeight(FieldProperty(FButtonHeight, [this] { ArrangeButtons(); })),
-      Images(FieldProperty(FImages, [this] { ArrangeButtons(); })) {
-    HWND W = FWidget;
+HWND TToolBar::NewWidget(TToolBar* Bar) {
+    HWND W = CreateStdWindow(
+        TOOLBARCLASSNAMEA, Bar,
+        TBSTYLE_TOOLTIPS | TBSTYLE_TRANSPARENT | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER);
     SendMessageA(W, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     THooks& H = Hooks(W);
     H.Command = [W](UINT Id, UINT Code) {
@@ -224,6 +213,7 @@ TToolBar::TToolBar(TComponent* AOwner)
         }
         return false;
     };
+    return W;
 }
 
 void TToolBar::ArrangeButtons() {
@@ -272,7 +262,7 @@ void TToolBar::ArrangeButtons() {
 
 namespace {
 
-std::vector<TTabSheet*> PagesOf(TPageControl* Control) {
+std::vector<TTabSheet*> PagesOf(const TPageControl* Control) {
     std::vector<TTabSheet*> Pages;
     for (int I = 0; I < Control->ControlCount(); ++I)
         if (auto* P = dynamic_cast<TTabSheet*>(Control->Controls(I))) Pages.push_back(P);
@@ -301,44 +291,43 @@ HWND TTabSheet::NewWidget(TTabSheet* Sheet) {
     return CreateLayerWindow("TTabSheet", Sheet, 0, WS_EX_CONTROLPARENT);
 }
 
-TPageControl::TPageControl(TComponent* AOwner)
+HWND TPageControl::NewWidget(TPageControl* Control) {
     // A control parent, as its pages are: the dialog keys reach the controls
     // on the pages.
-    : TWinControl(AOwner, CreateStdWindow(WC_TABCONTROLA, this, WS_CLIPCHILDREN | WS_TABSTOP,
-                                          WS_EX_CONTROLPARENT)),
-      HotTrack(FieldProperty(FHotTrack,
-                             [this] {
-                                 LONG_PTR S = GetWindowLongPtrA(FWidget, GWL_STYLE);
-                                 S = FHotTrack ? (S | TCS_HOTTRACK) : (S & ~LONG_PTR(TCS_HOTTRACK));
-                                 SetWindowLongPtrA(FWidget, GWL_STYLE, S);
-                             })),
-      TabHeight(FieldProperty(FTabHeight,
-                              [this] {
-                                  if (FTabHeight > 0)
-                                      SendMessageA(FWidget, TCM_SETITEMSIZE, 0,
-                                                   MAKELPARAM(0, FTabHeight));
-                                  Realign();
-                              })),
-      ActivePage(
-          [this] {
-              const int Sel = TabCtrl_GetCurSel(FWidget.data());
-              const std::vector<TTabSheet*> Pages = PagesOf(this);
-              return Sel >= 0 && Sel < static_cast<int>(Pages.size()) ? Pages[size_t(Sel)]
-                                                                      : nullptr;
-          },
-          [this](TTabSheet* const& Page) {
-              const std::vector<TTabSheet*> Pages = PagesOf(this);
-              const auto I = std::find(Pages.begin(), Pages.end(), Page);
-              if (I == Pages.end()) return;
-              TabCtrl_SetCurSel(FWidget.data(), static_cast<int>(I - Pages.begin()));
-              ShowSelectedPage(this);
-          }) {
-    Hooks(FWidget).Notify = [this](NMHDR* Header, LRESULT& Result) {
+    HWND W =
+        CreateStdWindow(WC_TABCONTROLA, Control, WS_CLIPCHILDREN | WS_TABSTOP, WS_EX_CONTROLPARENT);
+    Hooks(W).Notify = [Control](NMHDR* Header, LRESULT& Result) {
         if (Header->code != TCN_SELCHANGE) return false;
-        ShowSelectedPage(this);
+        ShowSelectedPage(Control);
         Result = 0;
         return true;
     };
+    return W;
+}
+
+void TPageControl::HotTrackChanged() {
+    LONG_PTR S = GetWindowLongPtrA(FWidget, GWL_STYLE);
+    S = FHotTrack ? (S | TCS_HOTTRACK) : (S & ~LONG_PTR(TCS_HOTTRACK));
+    SetWindowLongPtrA(FWidget, GWL_STYLE, S);
+}
+
+void TPageControl::TabHeightChanged() {
+    if (FTabHeight > 0) SendMessageA(FWidget, TCM_SETITEMSIZE, 0, MAKELPARAM(0, FTabHeight));
+    Realign();
+}
+
+TTabSheet* TPageControl::GetActivePage() const {
+    const int Sel = TabCtrl_GetCurSel(FWidget.data());
+    const std::vector<TTabSheet*> Pages = PagesOf(this);
+    return Sel >= 0 && Sel < static_cast<int>(Pages.size()) ? Pages[size_t(Sel)] : nullptr;
+}
+
+void TPageControl::SetActivePage(TTabSheet* Page) {
+    const std::vector<TTabSheet*> Pages = PagesOf(this);
+    const auto I = std::find(Pages.begin(), Pages.end(), Page);
+    if (I == Pages.end()) return;
+    TabCtrl_SetCurSel(FWidget.data(), static_cast<int>(I - Pages.begin()));
+    ShowSelectedPage(this);
 }
 
 void TPageControl::AddPage(TTabSheet* Page) {
@@ -372,15 +361,15 @@ void TPageControl::PageCaptionChanged(TTabSheet* Page) {
 
 // --------------------------------------------------------------- TStatusBar
 
-TStatusBar::TStatusBar(TComponent* AOwner)
-    : TWinControl(AOwner, CreateStdWindow(STATUSCLASSNAMEA, this,
-                                          CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER)),
-      SimplePanel(FieldProperty(FSimplePanel,
-                                [this] { SendMessageA(FWidget, SB_SIMPLE, FSimplePanel, 0); })),
-      SimpleText(FieldProperty(FSimpleText, [this] {
-          SendMessageA(FWidget, SB_SETTEXTA, SB_SIMPLEID,
-                       reinterpret_cast<LPARAM>(FSimpleText.c_str()));
-      })) {}
+HWND TStatusBar::NewWidget(TStatusBar* Bar) {
+    return CreateStdWindow(STATUSCLASSNAMEA, Bar, CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER);
+}
+
+void TStatusBar::SimplePanelChanged() { SendMessageA(FWidget, SB_SIMPLE, FSimplePanel, 0); }
+
+void TStatusBar::SimpleTextChanged() {
+    SendMessageA(FWidget, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(FSimpleText.c_str()));
+}
 
 // The status bar of the common controls draws itself.
 void TStatusBar::Paint(TWinPainter&) {}

@@ -450,6 +450,8 @@ void TControl::UpdateColor() {
     if (FWidget) InvalidateRect(FWidget, nullptr, TRUE);
 }
 
+void TControl::Invalidate() { InvalidateRect(FWidget, nullptr, TRUE); }
+
 void TControl::FontChanged() {
     if (FWidget) {
         SendMessageA(FWidget, WM_SETFONT, reinterpret_cast<WPARAM>(Win32Bridge::Font(*Font)),

@@ -6,19 +6,8 @@ using namespace WinLayer;
 
 // ------------------------------------------------------------------- TPanel
 
-TPanel::TPanel(TComponent* AOwner)
-    : TWinControl(AOwner, CreateLayerWindow("TPanel", this, 0, WS_EX_CONTROLPARENT)),
-      Caption(FieldProperty(FCaption, [this] { InvalidateRect(FWidget, nullptr, TRUE); })),
-      Alignment(FieldProperty(FAlignment, [this] { InvalidateRect(FWidget, nullptr, TRUE); })),
-      BevelOuter(FieldProperty(FBevelOuter, [this] {
-          Realign();
-          InvalidateRect(FWidget, nullptr, TRUE);
-      })) {}
-
-TRect TPanel::ClientRect() const {
-    TRect R = TWinControl::ClientRect();
-    if (FBevelOuter != bvNone) R = Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
-    return R;
+HWND TPanel::NewWidget(TPanel* Panel) {
+    return CreateLayerWindow("TPanel", Panel, 0, WS_EX_CONTROLPARENT);
 }
 
 void TPanel::Paint(TWinPainter& Painter) {
@@ -44,9 +33,7 @@ void TPanel::Paint(TWinPainter& Painter) {
 
 // ------------------------------------------------------------------- TBevel
 
-TBevel::TBevel(TComponent* AOwner)
-    : TControl(AOwner, CreateLayerWindow("TBevel", this)),
-      Shape(FieldProperty(FShape, [this] { InvalidateRect(FWidget, nullptr, TRUE); })) {}
+HWND TBevel::NewWidget(TBevel* Bevel) { return CreateLayerWindow("TBevel", Bevel); }
 
 void TBevel::Paint(TWinPainter& Painter) {
     HDC DC = Painter.DC;
@@ -69,19 +56,7 @@ void TBevel::Paint(TWinPainter& Painter) {
 
 // ------------------------------------------------------------------- TImage
 
-TImage::TImage(TComponent* AOwner)
-    : TControl(AOwner, CreateLayerWindow("TImage", this)),
-      AutoSize(FieldProperty(FAutoSize, [this] { PictureChanged(); })) {
-    Picture->Bitmap->OnChange = [this] { PictureChanged(); };
-}
-
-TImage::~TImage() = default;
-
-void TImage::PictureChanged() {
-    if (FAutoSize && Picture->Bitmap->Width() > 0)
-        SetBounds(FLeft, FTop, Picture->Bitmap->Width(), Picture->Bitmap->Height());
-    if (FWidget) InvalidateRect(FWidget, nullptr, TRUE);
-}
+HWND TImage::NewWidget(TImage* Image) { return CreateLayerWindow("TImage", Image); }
 
 void TImage::Paint(TWinPainter& Painter) {
     RECT R;
@@ -92,8 +67,9 @@ void TImage::Paint(TWinPainter& Painter) {
 
 // -------------------------------------------------------------- TControlBar
 
-TControlBar::TControlBar(TComponent* AOwner)
-    : TWinControl(AOwner, CreateLayerWindow("TControlBar", this, 0, WS_EX_CONTROLPARENT)) {}
+HWND TControlBar::NewWidget(TControlBar* Bar) {
+    return CreateLayerWindow("TControlBar", Bar, 0, WS_EX_CONTROLPARENT);
+}
 
 void TControlBar::Paint(TWinPainter& Painter) {
     HDC DC = Painter.DC;

@@ -201,41 +201,22 @@ void HookForm(TForm* Form, HWND Wnd) {
 
 }  // namespace
 
-TForm::TForm(TComponent* AOwner)
-    : TWinControl(AOwner, nullptr),
-      Caption([this] { return FCaption; },
-              [this](const String& S) {
-                  FCaption = S;
-                  SetWindowTextA(FWidget, S.c_str());
-              }),
-      ClientWidth([this] { return FClientWidth; },
-                  [this](const int& V) {
-                      FClientWidth = V;
-                      UpdateBounds();
-                  }),
-      ClientHeight([this] { return FClientHeight; },
-                   [this](const int& V) {
-                       FClientHeight = V;
-                       UpdateBounds();
-                   }),
-      BorderStyle(FieldProperty(FBorderStyle, [this] { UpdateWindowFlags(); })),
-      BorderIcons(FieldProperty(FBorderIcons, [this] { UpdateWindowFlags(); })),
-      Position(FieldProperty(FPosition)),
-      ModalResult([this] { return FModalResult; },
-                  [this](const TModalResult& V) {
-                      FModalResult = V;
-                      // Wakes the modal loop.
-                      if (V != mrNone && FModal) PostMessageA(FWidget, WM_NULL, 0, 0);
-                  }) {
+void TForm::CreateNative() {
     // Until the application names it after the form, the window has the
     // class "TForm".
     HWND Wnd = CreateTopWindow("TForm", this, StyleOf(FBorderStyle, FBorderIcons),
                                ExStyleOf(FBorderStyle));
     FWidget = Wnd;
     HookForm(this, Wnd);
-    Icon->OnChange = [this] { SetWindowIcon(FWidget, CreateWindowIcon(Win32Bridge::Image(Icon))); };
-    FontChanged();
-    UpdateWindowFlags();
+}
+
+void TForm::CaptionChanged() { SetWindowTextA(FWidget, FCaption.c_str()); }
+
+void TForm::IconChanged() { SetWindowIcon(FWidget, CreateWindowIcon(Win32Bridge::Image(Icon))); }
+
+void TForm::ModalResultChanged() {
+    // Wakes the modal loop.
+    if (FModalResult != mrNone && FModal) PostMessageA(FWidget, WM_NULL, 0, 0);
 }
 
 int TForm::GetLeft() const {

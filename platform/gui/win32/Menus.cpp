@@ -12,21 +12,14 @@ TWinMenu::~TWinMenu() {
     if (Menu) DestroyMenu(Menu);
 }
 
-TMenuItem::TMenuItem(TComponent* AOwner)
-    : TComponent(AOwner),
-      Caption(FieldProperty(FCaption, [this] { UpdateAction(); })),
-      Enabled(FieldProperty(FEnabled, [this] { UpdateAction(); })),
-      Checked([this] { return FChecked; },
-              [this](const bool& V) {
-                  FChecked = V;
-                  if (V && FRadioItem) UpdateRadioGroup();
-                  UpdateAction();
-              }),
-      RadioItem(FieldProperty(FRadioItem, [this] { UpdateAction(); })),
-      GroupIndex(FieldProperty(FGroupIndex)),
-      ImageIndex(FieldProperty(FImageIndex, [this] { UpdateAction(); })),
-      FAction(std::make_unique<TWinAction>()) {
-    FAction->Id = NewCommand([this] { Click(); });
+void TMenuItem::TNativeDelete::operator()(TWinActionGroup* Group) const { delete Group; }
+void TMenuItem::TNativeDelete::operator()(TWinMenu* Menu) const { delete Menu; }
+void TMenuItem::TNativeDelete::operator()(TWinAction* Action) const { delete Action; }
+
+TWinAction* TMenuItem::NewAction(TMenuItem* Item) {
+    auto Action = std::make_unique<TWinAction>();
+    Action->Id = NewCommand([Item] { Item->Click(); });
+    return Action.release();
 }
 
 TMenuItem::~TMenuItem() {
@@ -61,7 +54,7 @@ void TMenuItem::Add(TMenuItem* Item) {
 
 TWinMenu* TMenuItem::SubMenu() {
     if (!FMenu) {
-        FMenu = std::make_unique<TWinMenu>();
+        FMenu.reset(new TWinMenu);
         FMenu->Menu = CreatePopupMenu();
         // The item's entry in its parent's drop-down opens it.
         UpdateAction();

@@ -68,17 +68,7 @@ TEdit::TEdit(TComponent* AOwner)
 
 // ------------------------------------------------------------------- TLabel
 
-TLabel::TLabel(TComponent* AOwner)
-    : TControl(AOwner, CreateLayerWindow("TLabel", this)),
-      Caption(FieldProperty(FCaption,
-                            [this] {
-                                AdjustSize();
-                                InvalidateRect(FWidget, nullptr, TRUE);
-                            })),
-      AutoSize(FieldProperty(FAutoSize, [this] { AdjustSize(); })),
-      Transparent(FieldProperty(FTransparent, [this] { InvalidateRect(FWidget, nullptr, TRUE); })) {
-    FClickOnRelease = true;
-}
+HWND TLabel::NewWidget(TLabel* Label) { return CreateLayerWindow("TLabel", Label); }
 
 void TLabel::AdjustSize() {
     if (!FAutoSize) return;
