@@ -143,38 +143,44 @@ private slots:
         QVERIFY(S.Boxes.empty());
     }
 
-    // Answered before any display is needed. The version is the one the
-    // About box names.
+    // Answered before any display is needed, the first option met deciding.
+    // The version is the one the About box names.
     void options_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("out");  // start of standard output
-        QTest::addColumn<QString>("err");  // start of standard error
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: scrynex [options] [file]\n"
-                              << "";
-        QTest::newRow("help as on Windows")
-            << QStringList{"-?"} << 0 << "Usage: scrynex [options] [file]\n"
+        QTest::addColumn<QString>("out");  // standard output
+        QTest::addColumn<QString>("err");  // standard error
+        const QString Usage =
+            "Usage: scrynex [options] [file]\n"
+            "Browses umod archives and extracts their files.\n"
+            "\n"
+            "Options:\n"
+            "  -?, -h, --help  Displays this help.\n"
+            "  -v, --version   Displays version information.\n"
+            "  --              Takes every argument after it as a file.\n"
+            "\n"
+            "Arguments:\n"
+            "  file            Umod archive to open.\n";
+        const QString Version = "scrynex %1 (" UMOD_VERSION ")\n";
+        for (const char* Help : {"-?", "-h", "--help"})
+            QTest::newRow(Help) << QStringList{Help} << 0 << Usage << "";
+        for (const char* Option : {"-v", "--version"})
+            QTest::newRow(Option) << QStringList{Option} << 0 << Version << "";
+        QTest::newRow("version after Qt's options and a file")
+            << QStringList{"-style", "fusion", "-reverse", "a.umod", "--version"} << 0 << Version
             << "";
-        QTest::newRow("version") << QStringList{"--version"} << 0
-                                 << "scrynex %1 (" UMOD_VERSION ")\n"
-                                 << "";
-        QTest::newRow("version after Qt's options")
-            << QStringList{"-style", "fusion", "-reverse", "--version"} << 0
-            << "scrynex %1 (" UMOD_VERSION ")\n"
-            << "";
-        QTest::newRow("unknown option")
-            << QStringList{"--bogus"} << 1 << ""
-            << "Unknown option 'bogus'.\n\nUsage: scrynex [options] [file]\n";
-        QTest::newRow("Qt's option with its value, then an unknown one")
-            << QStringList{"-display=:1", "-bogus"} << 1 << ""
-            << "Unknown options: b, o, g, u, s.\n\nUsage: scrynex [options] [file]\n";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << ""
+                                        << "Unknown option 'bogus'.\n\n" + Usage;
+        QTest::newRow("Qt's option with its value, then an unknown one before help")
+            << QStringList{"-display=:1", "-bogus", "--help"} << 1 << ""
+            << "Unknown option 'bogus'.\n\n" + Usage;
     }
     void options() {
         QFETCH(QStringList, options);
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        {
+        if (out.contains("%1")) {
             Session S;
             S.Start();
             out = out.arg(QString::fromStdString(AnsiToUtf8(Form2->Label3->Caption)));
@@ -189,11 +195,8 @@ private slots:
         QVERIFY(P.waitForFinished(30000));
         QCOMPARE(P.exitStatus(), QProcess::NormalExit);
         QCOMPARE(P.exitCode(), status);
-        const QString Out = QString::fromLocal8Bit(P.readAllStandardOutput());
-        const QString Err = QString::fromLocal8Bit(P.readAllStandardError());
-        QVERIFY2(out.isEmpty() ? Out.isEmpty() : Out.startsWith(out), qPrintable(Out));
-        QVERIFY2(err.isEmpty() ? Err.isEmpty() : Err.startsWith(err), qPrintable(Err));
-        if (status == 0 && out.startsWith("Usage")) QVERIFY(Out.contains("--version"));
+        QCOMPARE(QString::fromLocal8Bit(P.readAllStandardOutput()), out);
+        QCOMPARE(QString::fromLocal8Bit(P.readAllStandardError()), err);
     }
 
     // Qt's own options reach Qt, as for every Qt program: Qt answers a
@@ -206,6 +209,8 @@ private slots:
         QTest::newRow("--display=") << QStringList{"--display=:4712.0"} << ":4712.0";
         QTest::newRow("-platform")
             << QStringList{"-platform", "nosuchplatform"} << "nosuchplatform";
+        QTest::newRow("after --, names that look like options are files")
+            << QStringList{"-display", ":4713.0", "--", "--version", "-bogus"} << ":4713.0";
     }
     void qtOptionsReachQt() {
         QFETCH(QStringList, options);

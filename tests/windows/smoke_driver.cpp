@@ -6,19 +6,21 @@
 //
 // WORK_DIR is made fresh: the program is copied into WORK_DIR\prog (so its
 // settings file starts absent), an archive is written to WORK_DIR\sample.umod
-// and Extract all writes below C:\scrynex-smoke-dest. Two runs:
+// and Extract all writes below C:\scrynex-smoke-dest. First the options,
+// each answered in a box with its exit status; then two runs:
 //   1. no argument: caption "Scrynex", a 632 x 433 client area, the German
 //      menu captions on first run, the first focus in the destination field,
 //      English after the language menu; closing writes the settings file.
-//   2. the archive as argument: English again from the settings, one drawn
-//      row per stored file, Tab and Shift+Tab through tab bar, list and
-//      field, a row selected with the arrow key, back to German; Extract all
-//      without a destination (the error box), the destination through the
-//      shell's folder browser, Extract all through the keyboard, a clicked
-//      row with the highlight and the focus rectangle, the screenshot, the
-//      caption's icon without its background colour, the command buttons'
-//      hints under the mouse, Extract selection, a second archive through the
-//      open dialog, and on closing the four keys in order.
+//   2. the archive as argument, after "--": English again from the
+//      settings, one drawn row per stored file, Tab and Shift+Tab through
+//      tab bar, list and field, a row selected with the arrow key, back to
+//      German; Extract all without a destination (the error box), the
+//      destination through the shell's folder browser, Extract all through
+//      the keyboard, a clicked row with the highlight and the focus
+//      rectangle, the screenshot, the caption's icon without its background
+//      colour, the command buttons' hints under the mouse, Extract selection,
+//      a second archive through the open dialog, and on closing the four keys
+//      in order.
 // Any failed check prints "FAIL: ..." and ends with exit status 1.
 #include <windows.h>
 // after <windows.h>, which it needs
@@ -64,16 +66,23 @@ struct TRun {
     HWND Main = nullptr;
 };
 
-TRun Start(const std::string& Exe, const std::string& Arg) {
-    TRun Run;
+// Starts Exe with the arguments Args, each quoted.
+PROCESS_INFORMATION Launch(const std::string& Exe, const std::vector<std::string>& Args) {
+    PROCESS_INFORMATION Info{};
     std::string Line = "\"" + Exe + "\"";
-    if (!Arg.empty()) Line += " \"" + Arg + "\"";
+    for (const std::string& Arg : Args) Line += " \"" + Arg + "\"";
     STARTUPINFOA Si{};
     Si.cb = sizeof Si;
     if (!CreateProcessA(Exe.c_str(), Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Si,
-                        &Run.Info))
+                        &Info))
         Fail("start " + Line);
-    GProgram = Run.Info.hProcess;
+    GProgram = Info.hProcess;
+    return Info;
+}
+
+TRun Start(const std::string& Exe, const std::vector<std::string>& Args) {
+    TRun Run;
+    Run.Info = Launch(Exe, Args);
     WaitForInputIdle(Run.Info.hProcess, 20000);
     const DWORD Pid = Run.Info.dwProcessId;
     struct TFind {
@@ -135,6 +144,31 @@ HWND WaitDialog(DWORD Pid, const std::string& What) {
     if (!WaitFor([&] { return (Box = ProgramDialog(Pid)) != nullptr; }, 10000))
         Fail("no dialog came up: " + What);
     return Box;
+}
+
+// Starts Exe with Args, which answer in a box before any window: checks
+// that the box holds Text, closes it and checks the exit status.
+void CheckOptions(const std::string& Exe, const std::vector<std::string>& Args,
+                  const std::string& Text, DWORD Status) {
+    std::string Line;
+    for (const std::string& Arg : Args) Line += " " + Arg;
+    PROCESS_INFORMATION Info = Launch(Exe, Args);
+    const HWND Box = WaitDialog(Info.dwProcessId, "the box for" + Line);
+    std::string Shown;
+    const bool Shows =
+        WaitFor([&] { return (Shown = StaticTexts(Box)).find(Text) != std::string::npos; }, 3000);
+    Check(Shows, "the box for" + Line + " shows \"" + Text + "\"" +
+                     (Shows ? "" : " (got \"" + Shown + "\")"));
+    PostMessageA(Box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    if (WaitForSingleObject(Info.hProcess, 20000) != WAIT_OBJECT_0)
+        Fail("the program did not end after the box for" + Line);
+    DWORD Code = 99;
+    GetExitCodeProcess(Info.hProcess, &Code);
+    Check(Code == Status, "the program ended with exit status " + std::to_string(Status) +
+                              " after" + Line + " (got " + std::to_string(Code) + ")");
+    GProgram = nullptr;
+    CloseHandle(Info.hThread);
+    CloseHandle(Info.hProcess);
 }
 
 std::vector<HWND> Children(HWND Parent, const char* Class) {
@@ -452,9 +486,25 @@ int main(int argc, char** argv) {
     B.Add("two\\two.txt", "2");
     umodtest::WriteFile(Second, B.Build());
 
+    // The options, as on Linux; the first one met decides.
+    const std::string Usage = "Usage: scrynex [options] [file]";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Text;
+        DWORD Status;
+    } Options[] = {
+        {{"-?"}, Usage, 0},
+        {{"-h"}, Usage, 0},
+        {{"--help", Archive}, Usage, 0},
+        {{"-v"}, "scrynex Beta 1 (" UMOD_VERSION ")", 0},
+        {{Archive, "--version"}, "scrynex Beta 1 (" UMOD_VERSION ")", 0},
+        {{"--bogus", "--help"}, "Unknown option 'bogus'.\n\n" + Usage, 1},
+    };
+    for (const auto& O : Options) CheckOptions(Exe, O.Args, O.Text, O.Status);
+
     // First run: no settings file, no archive.
     {
-        TRun Run = Start(Exe, "");
+        TRun Run = Start(Exe, {});
         Check(WindowText(Run.Main) == "Scrynex",
               "caption is \"Scrynex\" (got \"" + WindowText(Run.Main) + "\")");
         RECT C{};
@@ -473,8 +523,8 @@ int main(int argc, char** argv) {
               "closing wrote scrynex.ini beside the program");
     }
 
-    // Second run: the archive on the command line.
-    TRun Run = Start(Exe, Archive);
+    // Second run: the archive on the command line, after "--".
+    TRun Run = Start(Exe, {"--", Archive});
     Check(WaitFor([&] { return WindowText(Run.Main) == "Scrynex - [sample.umod]"; }, 10000),
           "caption names the archive (got \"" + WindowText(Run.Main) + "\")");
     ExpectMenuBar(Run, {"&File", "A&ction", "&Help"});

@@ -1,9 +1,13 @@
 // What forms and the application object do alike on every system: the
 // handlers' safety net, placing a form before it shows, closing and modal
-// ends, the exception box and message boxes.
+// ends, the exception box and message boxes, and the command line's options.
 #include <algorithm>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "CommandLineOptions.h"
 #include "Dialogs.h"
 #include "Forms.h"
 
@@ -134,4 +138,90 @@ int TApplication::MessageBox(const String& Text, const String& Caption, int Flag
     }
     ShowMessageBox(Text, Caption, Kind);
     return IDOK;
+}
+
+// --------------------------------------------------------- the command line
+
+namespace {
+
+enum class TOptionKind { Help, Version, EndOfOptions };
+
+struct TOption {
+    std::vector<std::string_view> Names;
+    TOptionKind Kind;
+    const char* Description;
+};
+
+// Every option the program takes, in the order the usage lists them.
+const TOption Options[] = {
+    {{"-?", "-h", "--help"}, TOptionKind::Help, "Displays this help."},
+    {{"-v", "--version"}, TOptionKind::Version, "Displays version information."},
+    {{"--"}, TOptionKind::EndOfOptions, "Takes every argument after it as a file."},
+};
+
+const TOption* FindOption(std::string_view Arg) {
+    for (const TOption& O : Options)
+        if (std::find(O.Names.begin(), O.Names.end(), Arg) != O.Names.end()) return &O;
+    return nullptr;
+}
+
+// Two columns: the options and the argument, then what each is for.
+std::string UsageText() {
+    struct TRow {
+        std::string Left;
+        std::string_view Right;
+    };
+    std::vector<TRow> OptionRows;
+    for (const TOption& O : Options) {
+        std::string Names;
+        for (std::string_view Name : O.Names) {
+            if (!Names.empty()) Names += ", ";
+            Names += Name;
+        }
+        OptionRows.push_back({std::move(Names), O.Description});
+    }
+    const TRow FileRow{"file", "Umod archive to open."};
+    std::size_t Width = FileRow.Left.size();
+    for (const TRow& R : OptionRows) Width = std::max(Width, R.Left.size());
+    const auto Line = [Width](const TRow& R) {
+        return "  " + R.Left + std::string(Width + 2 - R.Left.size(), ' ') + std::string(R.Right);
+    };
+    std::string Text =
+        "Usage: scrynex [options] [file]\n"
+        "Browses umod archives and extracts their files.\n\n"
+        "Options:\n";
+    for (const TRow& R : OptionRows) Text += Line(R) + "\n";
+    return Text + "\nArguments:\n" + Line(FileRow);
+}
+
+// The option's name as the user knows it: without its leading "--" or "-".
+std::string OptionName(const std::string& Arg) {
+    return Arg.substr(Arg.compare(0, 2, "--") == 0 ? 2 : 1);
+}
+
+}  // namespace
+
+CommandLineOptions::TAnswer CommandLineOptions::Check(const std::vector<std::string>& Args) {
+    std::vector<std::string> Files;
+    for (auto Arg = Args.begin(); Arg != Args.end(); ++Arg) {
+        if (Arg->size() < 2 || (*Arg)[0] != '-') {
+            Files.push_back(*Arg);
+            continue;
+        }
+        const TOption* Option = FindOption(*Arg);
+        if (Option == nullptr)
+            return {TRequest::Refuse,
+                    "Unknown option '" + OptionName(*Arg) + "'.\n\n" + UsageText(),
+                    {}};
+        switch (Option->Kind) {
+            case TOptionKind::Help:
+                return {TRequest::Inform, UsageText(), {}};
+            case TOptionKind::Version:
+                return {TRequest::Inform, std::string("scrynex ") + UMOD_VERSION, {}};
+            case TOptionKind::EndOfOptions:
+                Files.insert(Files.end(), Arg + 1, Args.end());
+                return {TRequest::Start, {}, std::move(Files)};
+        }
+    }
+    return {TRequest::Start, {}, std::move(Files)};
 }

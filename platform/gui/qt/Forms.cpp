@@ -1,6 +1,5 @@
 #include "Forms.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -10,7 +9,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCommandLineParser>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -21,6 +19,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "CommandLineOptions.h"
 #include "Dialogs.h"
 #include "QtBridge.h"
 #include "SystemCommandLine.h"
@@ -285,48 +284,22 @@ void TakeQtOptions(std::vector<std::string>& Args, std::vector<std::string>& QtA
     Args = std::move(Rest);
 }
 
-// The options every Qt program answers, checked before there is a display to
-// connect to; Qt's own options go to Qt, and the files named are the
-// program's business: they are the arguments it sees from then on. Answers
-// the arguments for Qt: the program's name, then Qt's options.
+// The program's options, answered before there is a display to connect to:
+// help and version on standard output, an unknown option on standard error.
+// Qt's own options go to Qt, and the files named are the program's business:
+// they are the arguments it sees from then on. Answers the arguments for
+// Qt: the program's name, then Qt's options.
 std::vector<std::string> CheckCommandLine() {
     std::vector<std::string> Args = SystemCommandLine::ProgramArguments();
     std::vector<std::string> QtArgs{GProgramName};
     TakeQtOptions(Args, QtArgs);
-    QStringList ParserArgs{QString::fromLatin1(GProgramName)};
-    for (const std::string& Arg : Args)
-        ParserArgs << ToQString(SystemCommandLine::ArgumentText(Arg));
-    QCommandLineParser Parser;
-    Parser.setApplicationDescription(
-        QStringLiteral("Browses umod archives and extracts their files."));
-    // -? as on Windows. Qt's --help-all is not offered: Qt's options are
-    // Qt's to explain.
-    const QCommandLineOption Help(
-        {QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help")},
-        QStringLiteral("Displays this help."));
-    Parser.addOption(Help);
-    const QCommandLineOption Version = Parser.addVersionOption();
-    Parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Umod archive to open."),
-                                 QStringLiteral("[file]"));
-    // Without a Qt application yet, the usage line does not know the name.
-    const QString Usage = Parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                                    QString::fromLatin1(GProgramName));
-    if (!Parser.parse(ParserArgs)) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(Parser.errorText()), qPrintable(Usage));
-        std::exit(1);
+    CommandLineOptions::TAnswer Answer = CommandLineOptions::Check(Args);
+    if (Answer.Request != CommandLineOptions::TRequest::Start) {
+        std::FILE* To = Answer.Request == CommandLineOptions::TRequest::Refuse ? stderr : stdout;
+        std::fprintf(To, "%s\n", Answer.Text.c_str());
+        std::exit(Answer.ExitStatus());
     }
-    if (Parser.isSet(Help)) {
-        std::fputs(qPrintable(Usage), stdout);
-        std::exit(0);
-    }
-    if (Parser.isSet(Version)) {
-        std::printf("%s %s\n", GProgramName, UMOD_VERSION);
-        std::exit(0);
-    }
-    // Only files are left, and the "--" that may stand before them.
-    if (const auto DashDash = std::find(Args.begin(), Args.end(), "--"); DashDash != Args.end())
-        Args.erase(DashDash);
-    SystemCommandLine::SetProgramArguments(std::move(Args));
+    SystemCommandLine::SetProgramArguments(std::move(Answer.Files));
     return QtArgs;
 }
 

@@ -8,7 +8,9 @@
 
 #include <shellapi.h>
 
+#include "CommandLineOptions.h"
 #include "Dialogs.h"
+#include "SystemCommandLine.h"
 #include "WinWindows.h"
 
 using namespace WinLayer;
@@ -394,33 +396,19 @@ void TApplication::Finalize() {
 
 namespace {
 
-const char* const Usage =
-    "Usage: scrynex [options] [file]\r\n"
-    "Browses umod archives and extracts their files.\r\n\r\n"
-    "Options:\r\n"
-    "  -h, --help\tDisplays this help.\r\n"
-    "  -v, --version\tDisplays version information.\r\n\r\n"
-    "Arguments:\r\n"
-    "  file\t\tUmod archive to open.";
-
-// A program without a console answers --help and --version in a message box.
+// A program without a console answers its options in a message box: help
+// and version as information, an unknown option as an error. The files named
+// are the arguments the program sees from then on.
 void CheckCommandLine() {
-    for (int I = 1; I <= ParamCount(); ++I) {
-        const String Arg = ParamStr(I);
-        if (Arg.size() < 2 || Arg[0] != '-') continue;
-        if (Arg == "-h" || Arg == "--help" || Arg == "-?") {
-            ShowMessageBox(Usage, "Scrynex", mtInformation);
-            std::exit(0);
-        }
-        if (Arg == "-v" || Arg == "--version") {
-            ShowMessageBox(String("scrynex ") + UMOD_VERSION, "Scrynex", mtInformation);
-            std::exit(0);
-        }
+    CommandLineOptions::TAnswer Answer =
+        CommandLineOptions::Check(SystemCommandLine::ProgramArguments());
+    if (Answer.Request != CommandLineOptions::TRequest::Start) {
         ShowMessageBox(
-            "Unknown option '" + Arg.substr(Arg.find_first_not_of('-')) + "'.\r\n\r\n" + Usage,
-            "Scrynex", mtError);
-        std::exit(1);
+            Answer.Text, "Scrynex",
+            Answer.Request == CommandLineOptions::TRequest::Refuse ? mtError : mtInformation);
+        std::exit(Answer.ExitStatus());
     }
+    SystemCommandLine::SetProgramArguments(std::move(Answer.Files));
 }
 
 }  // namespace

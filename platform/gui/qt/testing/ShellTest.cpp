@@ -1,5 +1,8 @@
 #include "ShellTest.h"
 
+#include <QPushButton>
+#include <QTreeWidget>
+
 #include "ShellBrowser.h"
 
 using namespace ShellImpl;
