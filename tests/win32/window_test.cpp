@@ -1,6 +1,7 @@
 // The Win32 layer's windows, shown in an X server of their own: the order
-// in which Tab visits the controls, rows going into a list in bulk, and
-// properties reaching the windows.
+// in which Tab visits the controls, rows going into a list in bulk,
+// properties reaching the windows, and a tool bar's hints, buttons and
+// pictures.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "ImgList.h"
 #include "StdCtrls.h"
 #include "WinWindows.h"
 
@@ -245,6 +247,93 @@ TEST_F(Window, PropertiesReachTheNativeWindows) {
         WinLayer::ProcessMessages();
         EXPECT_EQ(C.Shown(), C.Expected) << C.What;
     }
+}
+
+// A tool bar's own tooltip asks the bar for a button's hint, and the bar
+// asks its parent: the button's hint, or none when it shows no hints.
+TEST_F(Window, ToolBarTooltipShowsTheButtonsHint) {
+    auto* Bar = new TToolBar(Form);
+    Bar->Parent = Form;
+    auto* Button = new TToolButton(Form);
+    Button->Hint = "Open an archive";
+    Button->Parent = Bar;
+    auto Tip = reinterpret_cast<HWND>(SendMessageA(Handle(Bar), TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(Tip, nullptr);
+    TBBUTTON B{};
+    ASSERT_TRUE(SendMessageA(Handle(Bar), TB_GETBUTTON, 0, reinterpret_cast<LPARAM>(&B)));
+    // The first question gives the bar's answer to the tooltip, the later
+    // ones find it there.
+    for (const bool ShowHint : {true, false, true}) {
+        Button->ShowHint = ShowHint;
+        NMTTDISPINFOW Info{};
+        Info.hdr = {Tip, static_cast<UINT_PTR>(B.idCommand), TTN_GETDISPINFOW};
+        Info.lpszText = Info.szText;  // as the tooltip asks
+        SendMessageW(Handle(Bar), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&Info));
+        const std::wstring Shown = IS_INTRESOURCE(Info.lpszText) ? L"" : Info.lpszText;
+        EXPECT_EQ(Shown, ShowHint ? L"Open an archive" : L"") << (ShowHint ? "" : "hints off");
+    }
+}
+
+// A tool bar's window shows whether its buttons are enabled and visible,
+// and loses a button that leaves the bar.
+TEST_F(Window, ToolBarShowsItsButtonsState) {
+    auto* Bar = new TToolBar(Form);
+    Bar->Parent = Form;
+    auto* Button = new TToolButton(Form);
+    Button->Parent = Bar;
+    struct TCase {
+        bool Enabled, Visible;
+        BYTE State;
+    };
+    for (const TCase& C :
+         {TCase{false, true, 0}, TCase{true, false, TBSTATE_ENABLED | TBSTATE_HIDDEN},
+          TCase{true, true, TBSTATE_ENABLED}}) {
+        Button->Enabled = C.Enabled;
+        Button->Visible = C.Visible;
+        TBBUTTON B{};
+        ASSERT_TRUE(SendMessageA(Handle(Bar), TB_GETBUTTON, 0, reinterpret_cast<LPARAM>(&B)));
+        EXPECT_EQ(B.fsState & (TBSTATE_ENABLED | TBSTATE_HIDDEN), C.State)
+            << "Enabled " << C.Enabled << ", Visible " << C.Visible;
+    }
+    Button->Parent = nullptr;
+    EXPECT_EQ(SendMessageA(Handle(Bar), TB_BUTTONCOUNT, 0, 0), 0);
+}
+
+// The image lists a tool bar shows its pictures from (and the greyed ones
+// for disabled buttons) go when new ones take their place and when the bar
+// goes.
+TEST_F(Window, ToolBarPicturesGoWithTheBar) {
+    static const char* const Xpm[] = {"2 2 1 1", ". c #FF0000", "..", ".."};
+    TImageList Images(nullptr);
+    Images.Width = Images.Height = 2;
+    ASSERT_EQ(Images.Add(Xpm), 0);
+    auto* Bar = new TToolBar(Form);
+    Bar->Parent = Form;
+    Bar->Images = &Images;
+    // The bitmaps behind the bar's two image lists.
+    auto Bitmaps = [&] {
+        std::vector<HGDIOBJ> Result;
+        for (UINT Msg : {TB_GETIMAGELIST, TB_GETDISABLEDIMAGELIST}) {
+            auto List = reinterpret_cast<HIMAGELIST>(SendMessageA(Handle(Bar), Msg, 0, 0));
+            IMAGEINFO Info{};
+            EXPECT_TRUE(List && ImageList_GetImageInfo(List, 0, &Info));
+            Result.push_back(Info.hbmImage);
+        }
+        return Result;
+    };
+    auto Alive = [](const std::vector<HGDIOBJ>& Objects) {
+        int N = 0;
+        for (HGDIOBJ O : Objects) N += GetObjectType(O) == OBJ_BITMAP;
+        return N;
+    };
+    const std::vector<HGDIOBJ> First = Bitmaps();
+    EXPECT_EQ(Alive(First), 2);
+    Bar->ButtonHeight = 30;  // lays the bar out afresh, with new lists
+    const std::vector<HGDIOBJ> Second = Bitmaps();
+    EXPECT_EQ(Alive(First), 0) << "the replaced lists are kept";
+    EXPECT_EQ(Alive(Second), 2);
+    delete Bar;
+    EXPECT_EQ(Alive(Second), 0) << "the lists outlive the bar";
 }
 
 }  // namespace

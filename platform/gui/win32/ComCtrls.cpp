@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "ImgList.h"
@@ -14,23 +13,6 @@ using namespace WinLayer;
 namespace {
 
 UINT GNextButtonId = 1;
-
-// The tool bar's image lists, made of the TImageList they show: the
-// pictures, and their greyed copies for disabled buttons.
-struct TBarImages {
-    HIMAGELIST Normal = nullptr;
-    HIMAGELIST Disabled = nullptr;
-    void Clear() {
-        if (Normal) ImageList_Destroy(Normal);
-        if (Disabled) ImageList_Destroy(Disabled);
-        Normal = Disabled = nullptr;
-    }
-};
-
-std::map<HWND, TBarImages>& BarImages() {
-    static std::map<HWND, TBarImages> Map;
-    return Map;
-}
 
 // The pictures in light grey, their transparency kept.
 HIMAGELIST CreateGreyImageList(const TImageList& List) {
@@ -81,10 +63,7 @@ String WithoutAccessMarks(String S) {
     return S;
 }
 
-}  // namespace
-
-namespace WinLayer {
-
+// Brings a tool bar's button up to date with its properties.
 void SyncToolButton(TControl* Control) {
     auto* Button = dynamic_cast<TToolButton*>(Control);
     auto* Bar = Button ? dynamic_cast<TToolBar*>(Button->Parent()) : nullptr;
@@ -110,15 +89,71 @@ void SyncToolButton(TControl* Control) {
     SendMessageA(W, TB_SETBUTTONINFOA, static_cast<WPARAM>(Id), reinterpret_cast<LPARAM>(&Info));
 }
 
-void RemoveToolButton(TWinControl* Bar, TControl* Button) {
-    if (!dynamic_cast<TToolBar*>(Bar)) return;
-    HWND W = Win32Bridge::Handle(Bar);
-    if (!W) return;
-    const int I = ButtonIndex(W, Button);
-    if (I >= 0) SendMessageA(W, TB_DELETEBUTTON, static_cast<WPARAM>(I), 0);
+// What the tool bar's window answers for its buttons: their clicks, their
+// hints (asked by the bar's own tooltip), their access keys, their changes
+// and their leaving.
+void HookToolBar(TToolBar* Bar, HWND W) {
+    THooks& H = Hooks(W);
+    H.Command = [W](UINT Id, UINT Code) {
+        if (Code != BN_CLICKED) return;
+        if (TToolButton* B = ButtonOfId(W, Id)) RunHandler([B] { B->Click(); });
+    };
+    H.Notify = [W](NMHDR* Header, LRESULT& Result) {
+        if (Header->code != TTN_GETDISPINFOA && Header->code != TTN_GETDISPINFOW) return false;
+        static std::string Text;
+        static std::wstring Wide;
+        TToolButton* B = ButtonOfId(W, static_cast<UINT>(Header->idFrom));
+        Text = B && B->ShowHint() ? B->Hint() : String();
+        if (Header->code == TTN_GETDISPINFOA) {
+            auto* Info = reinterpret_cast<NMTTDISPINFOA*>(Header);
+            Info->lpszText = Text.data();
+            Info->hinst = nullptr;
+        } else {
+            const int N = MultiByteToWideChar(CP_ACP, 0, Text.c_str(), -1, nullptr, 0);
+            Wide.assign(static_cast<size_t>(std::max(N, 1)), L'\0');
+            MultiByteToWideChar(CP_ACP, 0, Text.c_str(), -1, Wide.data(), N);
+            auto* Info = reinterpret_cast<NMTTDISPINFOW*>(Header);
+            Info->lpszText = Wide.data();
+            Info->hinst = nullptr;
+        }
+        Result = 0;
+        return true;
+    };
+    // The bar's own tooltip, made only once the bar needs one, asks the bar
+    // for a button's hint, and the bar passes the question on to its parent
+    // as the tooltip's. The first question gives the tooltip the bar's
+    // Notify, which the parent's window procedure then finds.
+    H.Message = [W](UINT Msg, WPARAM, LPARAM L, LRESULT&) {
+        if (Msg != WM_NOTIFY) return false;
+        HWND From = reinterpret_cast<NMHDR*>(L)->hwndFrom;
+        if (!FindHooks(From) &&
+            From == reinterpret_cast<HWND>(SendMessageA(W, TB_GETTOOLTIPS, 0, 0)))
+            if (const THooks* Bar = FindHooks(W)) Hooks(From).Notify = Bar->Notify;
+        return false;
+    };
+    // Alt and the letter after the & of a menu button's caption.
+    H.AccessKey = [Bar](WPARAM Key) {
+        for (int I = 0; I < Bar->ControlCount(); ++I) {
+            auto* B = dynamic_cast<TToolButton*>(Bar->Controls(I));
+            if (!B || !B->Visible || !B->MenuItem() || !B->Enabled) continue;
+            const String Caption = B->Caption;
+            const size_t Amp = Caption.find('&');
+            if (Amp == String::npos || Amp + 1 >= Caption.size()) continue;
+            const SHORT Code = VkKeyScanA(Caption[Amp + 1]);
+            if (Code == -1 || static_cast<WPARAM>(Code & 0xFF) != Key) continue;
+            RunHandler([B] { B->Click(); });
+            return true;
+        }
+        return false;
+    };
+    H.ChildChanged = [](TControl* Button) { SyncToolButton(Button); };
+    H.ChildRemoved = [W](TControl* Button) {
+        const int I = ButtonIndex(W, Button);
+        if (I >= 0) SendMessageA(W, TB_DELETEBUTTON, static_cast<WPARAM>(I), 0);
+    };
 }
 
-}  // namespace WinLayer
+}  // namespace
 
 // -------------------------------------------------------------- TToolButton
 
@@ -177,42 +212,7 @@ HWND TToolBar::NewWidget(TToolBar* Bar) {
         TOOLBARCLASSNAMEA, Bar,
         TBSTYLE_TOOLTIPS | TBSTYLE_TRANSPARENT | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER);
     SendMessageA(W, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    THooks& H = Hooks(W);
-    H.Command = [W](UINT Id, UINT Code) {
-        if (Code != BN_CLICKED) return;
-        if (TToolButton* B = ButtonOfId(W, Id)) RunHandler([B] { B->Click(); });
-    };
-    H.Notify = [W](NMHDR* Header, LRESULT& Result) {
-        if (Header->code != TTN_GETDISPINFOA && Header->code != TTN_GETDISPINFOW) return false;
-        static std::string Text;
-        static std::wstring Wide;
-        TToolButton* B = ButtonOfId(W, static_cast<UINT>(Header->idFrom));
-        Text = B && B->ShowHint() ? B->Hint() : String();
-        if (Header->code == TTN_GETDISPINFOA) {
-            auto* Info = reinterpret_cast<NMTTDISPINFOA*>(Header);
-            Info->lpszText = Text.data();
-            Info->hinst = nullptr;
-        } else {
-            const int N = MultiByteToWideChar(CP_ACP, 0, Text.c_str(), -1, nullptr, 0);
-            Wide.assign(static_cast<size_t>(std::max(N, 1)), L'\0');
-            MultiByteToWideChar(CP_ACP, 0, Text.c_str(), -1, Wide.data(), N);
-            auto* Info = reinterpret_cast<NMTTDISPINFOW*>(Header);
-            Info->lpszText = Wide.data();
-            Info->hinst = nullptr;
-        }
-        Result = 0;
-        return true;
-    };
-    H.Message = [W](UINT Msg, WPARAM, LPARAM, LRESULT&) {
-        if (Msg == WM_NCDESTROY) {
-            auto I = BarImages().find(W);
-            if (I != BarImages().end()) {
-                I->second.Clear();
-                BarImages().erase(I);
-            }
-        }
-        return false;
-    };
+    HookToolBar(Bar, W);
     return W;
 }
 
@@ -224,7 +224,7 @@ void TToolBar::ArrangeButtons() {
     SetWindowLongPtrA(W, GWL_STYLE, Style);
 
     // The pictures: an image list of the TImageList, or none.
-    TBarImages& Lists = BarImages()[W];
+    TBarImages& Lists = State(W).BarImages;
     Lists.Clear();
     if (FImages) {
         Lists.Normal = CreateWinImageList(*FImages);

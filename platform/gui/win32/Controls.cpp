@@ -4,215 +4,23 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
-#include "ComCtrls.h"
-#include "Forms.h"
 #include "WinWindows.h"
 
-// ----------------------------------------------------------- the registry
+// -------------------------------------- the application window, tooltips, drawing
 
 namespace WinLayer {
 
 namespace {
 
-constexpr UINT WM_SHOWLATER = WM_APP + 1;
-constexpr UINT WM_RUNLATER = WM_APP + 2;
-
-std::unordered_map<HWND, THooks>& Registry() {
-    static std::unordered_map<HWND, THooks> Map;
-    return Map;
-}
-
-std::map<UINT, std::function<void()>>& Commands() {
-    static std::map<UINT, std::function<void()>> Map;
-    return Map;
-}
-
 HWND GAppWindow = nullptr;
 HWND GToolTip = nullptr;
-UINT GNextCommand = 100;
-UINT GNextChildId = 1000;
-
-void RegisterLayerClass(const char* ClassName) {
-    WNDCLASSEXA C{};
-    if (GetClassInfoExA(Instance(), ClassName, &C)) return;
-    C.cbSize = sizeof C;
-    C.style = CS_DBLCLKS;
-    C.lpfnWndProc = LayerProc;
-    C.hInstance = Instance();
-    C.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    C.lpszClassName = ClassName;
-    RegisterClassExA(&C);
-}
-
-TShiftState ShiftOf(WPARAM W) {
-    TShiftState S = 0;
-    if (W & MK_SHIFT) S |= ssShift;
-    if (W & MK_CONTROL) S |= ssCtrl;
-    if (GetKeyState(VK_MENU) < 0) S |= ssAlt;
-    if (W & MK_LBUTTON) S |= ssLeft;
-    if (W & MK_RBUTTON) S |= ssRight;
-    if (W & MK_MBUTTON) S |= ssMiddle;
-    return S;
-}
-
-LRESULT ColorMessage(HWND Child, HDC DC) {
-    TControl* C = ControlOf(Child);
-    if (!C) return 0;
-    SetBkColor(DC, ColorOf(C));
-    SetTextColor(DC, WinColor(C->Font->Color));
-    return reinterpret_cast<LRESULT>(SolidBrush(C->Color));
-}
-
-// The tool bar whose own tooltip is ToolTip. The tooltip's owner is the
-// bar's form, not the bar, so the bars are asked.
-THooks* ToolBarOf(HWND ToolTip) {
-    for (auto& [Wnd, H] : Registry())
-        if (dynamic_cast<TToolBar*>(H.Control) &&
-            reinterpret_cast<HWND>(SendMessageA(Wnd, TB_GETTOOLTIPS, 0, 0)) == ToolTip)
-            return &H;
-    return nullptr;
-}
-
-LRESULT Handle(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
-    if (Msg == WM_NCCREATE) {
-        auto* Create = reinterpret_cast<CREATESTRUCTA*>(L);
-        if (Create->lpCreateParams)
-            Hooks(Wnd).Control = static_cast<TControl*>(Create->lpCreateParams);
-        return DefWindowProcA(Wnd, Msg, W, L);
-    }
-    THooks* H = FindHooks(Wnd);
-    TControl* Control = H ? H->Control : nullptr;
-    LRESULT Result = 0;
-    if (H && H->Message && H->Message(Msg, W, L, Result)) return Result;
-    switch (Msg) {
-        case WM_NCDESTROY:
-            Forget(Wnd);
-            break;
-        case WM_ERASEBKGND:
-            if (Control) {
-                RECT R;
-                GetClientRect(Wnd, &R);
-                FillRect(reinterpret_cast<HDC>(W), &R, SolidBrush(Control->Color));
-                return 1;
-            }
-            break;
-        case WM_PAINT:
-            if (Control && Win32Bridge::SelfPainted(Control)) {
-                PAINTSTRUCT PS;
-                HDC DC = BeginPaint(Wnd, &PS);
-                TWinPainter Painter{DC};
-                Win32Bridge::Paint(Control, Painter);
-                EndPaint(Wnd, &PS);
-                return 0;
-            }
-            break;
-        case WM_SIZE:
-            if (Control) Win32Bridge::Resized(Control);
-            break;
-        case WM_MOUSEMOVE:
-            if (Control)
-                Win32Bridge::MouseMoved(Control, ShiftOf(W), static_cast<short>(LOWORD(L)),
-                                        static_cast<short>(HIWORD(L)));
-            return 0;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            SetCapture(Wnd);
-            return 0;
-        case WM_LBUTTONUP:
-            if (GetCapture() == Wnd) {
-                ReleaseCapture();
-                RECT R;
-                GetClientRect(Wnd, &R);
-                const POINT P{static_cast<short>(LOWORD(L)), static_cast<short>(HIWORD(L))};
-                if (Control) Win32Bridge::MouseReleased(Control, PtInRect(&R, P) != 0);
-            }
-            return 0;
-        case WM_SETCURSOR:
-            if (Control && LOWORD(L) == HTCLIENT && Win32Bridge::CursorOf(Control) == crHandPoint) {
-                SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
-                return TRUE;
-            }
-            break;
-        case WM_COMMAND:
-            if (L != 0) {
-                if (THooks* Child = FindHooks(reinterpret_cast<HWND>(L)); Child && Child->Command)
-                    Child->Command(LOWORD(W), HIWORD(W));
-            } else {
-                RunCommand(LOWORD(W));
-            }
-            return 0;
-        case WM_NOTIFY: {
-            auto* Header = reinterpret_cast<NMHDR*>(L);
-            if (THooks* Child = FindHooks(Header->hwndFrom); Child && Child->Notify) {
-                LRESULT R = 0;
-                if (Child->Notify(Header, R)) return R;
-            }
-            // A tool bar's own tooltip asks for the text of a button.
-            if (Header->code == TTN_GETDISPINFOA || Header->code == TTN_GETDISPINFOW)
-                if (THooks* Bar = ToolBarOf(Header->hwndFrom); Bar && Bar->Notify) {
-                    LRESULT R = 0;
-                    if (Bar->Notify(Header, R)) return R;
-                }
-            break;
-        }
-        case WM_DRAWITEM: {
-            if (MenuPicture(Msg, L)) return TRUE;
-            const auto* Item = reinterpret_cast<const DRAWITEMSTRUCT*>(L);
-            if (Item->CtlType != ODT_MENU)
-                if (THooks* Child = FindHooks(Item->hwndItem); Child && Child->DrawItem) {
-                    Child->DrawItem(*Item);
-                    return TRUE;
-                }
-            break;
-        }
-        case WM_MEASUREITEM: {
-            if (MenuPicture(Msg, L)) return TRUE;
-            auto* Item = reinterpret_cast<MEASUREITEMSTRUCT*>(L);
-            if (Item->CtlType != ODT_MENU) {
-                if (THooks* Child = FindHooks(GetDlgItem(Wnd, static_cast<int>(Item->CtlID)));
-                    Child && Child->MeasureItem)
-                    Child->MeasureItem(*Item);
-                return TRUE;
-            }
-            break;
-        }
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORSTATIC:
-            if (LRESULT Brush = ColorMessage(reinterpret_cast<HWND>(L), reinterpret_cast<HDC>(W)))
-                return Brush;
-            break;
-        case WM_SHOWLATER: {
-            auto* Failure = reinterpret_cast<std::exception_ptr*>(L);
-            const std::exception_ptr F = *Failure;
-            delete Failure;
-            RunHandler([F] { std::rethrow_exception(F); });
-            return 0;
-        }
-        case WM_RUNLATER: {
-            const std::unique_ptr<std::function<void()>> Run(
-                reinterpret_cast<std::function<void()>*>(L));
-            RunHandler(*Run);
-            return 0;
-        }
-        default:
-            break;
-    }
-    return DefWindowProcA(Wnd, Msg, W, L);
-}
 
 }  // namespace
 
-HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
-
 HWND AppWindow() {
-    if (!GAppWindow) {
-        RegisterLayerClass("TApplication");
-        GAppWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", "", WS_POPUP, 0, 0, 0, 0,
-                                     nullptr, nullptr, Instance(), nullptr);
-    }
+    if (!GAppWindow)
+        GAppWindow = CreateTopWindow("TApplication", nullptr, WS_POPUP, WS_EX_TOOLWINDOW);
     return GAppWindow;
 }
 
@@ -221,59 +29,6 @@ void DestroyAppWindow() {
     GToolTip = nullptr;
     if (GAppWindow) DestroyWindow(GAppWindow);
     GAppWindow = nullptr;
-}
-
-HWND CreateLayerWindow(const char* ClassName, TControl* Control, DWORD Style, DWORD ExStyle) {
-    RegisterLayerClass(ClassName);
-    return CreateWindowExA(
-        ExStyle, ClassName, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | Style, 0, 0, 0, 0,
-        AppWindow(), reinterpret_cast<HMENU>(UINT_PTR(GNextChildId++)), Instance(), Control);
-}
-
-HWND CreateStdWindow(const char* ClassName, TControl* Control, DWORD Style, DWORD ExStyle) {
-    HWND Wnd = CreateWindowExA(ExStyle, ClassName, "", WS_CHILD | WS_CLIPSIBLINGS | Style, 0, 0, 0,
-                               0, AppWindow(), reinterpret_cast<HMENU>(UINT_PTR(GNextChildId++)),
-                               Instance(), nullptr);
-    if (Wnd) Hooks(Wnd).Control = Control;
-    return Wnd;
-}
-
-HWND CreateTopWindow(const char* ClassName, TControl* Control, DWORD Style, DWORD ExStyle) {
-    RegisterLayerClass(ClassName);
-    return CreateWindowExA(ExStyle, ClassName, "", Style, 0, 0, 0, 0, nullptr, nullptr, Instance(),
-                           Control);
-}
-
-THooks& Hooks(HWND Wnd) { return Registry()[Wnd]; }
-
-THooks* FindHooks(HWND Wnd) {
-    if (!Wnd) return nullptr;
-    const auto I = Registry().find(Wnd);
-    return I == Registry().end() ? nullptr : &I->second;
-}
-
-TControl* ControlOf(HWND Wnd) {
-    THooks* H = FindHooks(Wnd);
-    return H ? H->Control : nullptr;
-}
-
-void Forget(HWND Wnd) { Registry().erase(Wnd); }
-
-UINT NewCommand(std::function<void()> Run) {
-    const UINT Id = GNextCommand++;
-    Commands()[Id] = std::move(Run);
-    return Id;
-}
-
-void ForgetCommand(UINT Id) { Commands().erase(Id); }
-
-bool RunCommand(UINT Id) {
-    const auto I = Commands().find(Id);
-    if (I == Commands().end() || !I->second) return false;
-    // The command may go away while it runs (a form that is freed).
-    const std::function<void()> Run = I->second;
-    Run();
-    return true;
 }
 
 HBRUSH SolidBrush(TColor Color) {
@@ -322,61 +77,6 @@ SIZE TextSize(HFONT Font, const String& S) {
     return Size;
 }
 
-TForm* FormOf(HWND Wnd) {
-    if (!Wnd) return nullptr;
-    return dynamic_cast<TForm*>(ControlOf(GetAncestor(Wnd, GA_ROOT)));
-}
-
-void ShowLater(std::exception_ptr Failure) {
-    PostMessageA(AppWindow(), WM_SHOWLATER, 0,
-                 reinterpret_cast<LPARAM>(new std::exception_ptr(std::move(Failure))));
-}
-
-void RunLater(std::function<void()> Run) {
-    PostMessageA(AppWindow(), WM_RUNLATER, 0,
-                 reinterpret_cast<LPARAM>(new std::function<void()>(std::move(Run))));
-}
-
-LRESULT CALLBACK LayerProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
-    // Nothing thrown may leave a window procedure.
-    LRESULT Result = 0;
-    bool Done = false;
-    RunHandler([&] {
-        Result = Handle(Wnd, Msg, W, L);
-        Done = true;
-    });
-    return Done ? Result : 0;
-}
-
-bool MenuKey(const MSG& Msg) {
-    if (Msg.message != WM_SYSKEYDOWN || !(Msg.lParam & (1 << 29)) || GetKeyState(VK_CONTROL) < 0)
-        return false;
-    TForm* Form = FormOf(Msg.hwnd);
-    if (!Form || !IsWindowEnabled(Win32Bridge::Handle(Form))) return false;
-    std::function<TToolButton*(TWinControl*)> Find = [&](TWinControl* Parent) -> TToolButton* {
-        for (int I = 0; I < Parent->ControlCount(); ++I) {
-            TControl* C = Parent->Controls(I);
-            if (!C->Visible) continue;
-            if (auto* B = dynamic_cast<TToolButton*>(C)) {
-                const String Caption = B->Caption;
-                const size_t Amp = Caption.find('&');
-                if (!B->MenuItem() || !B->Enabled || Amp == String::npos ||
-                    Amp + 1 >= Caption.size())
-                    continue;
-                const SHORT Key = VkKeyScanA(Caption[Amp + 1]);
-                if (Key != -1 && static_cast<WPARAM>(Key & 0xFF) == Msg.wParam) return B;
-            } else if (auto* W = dynamic_cast<TWinControl*>(C)) {
-                if (TToolButton* B = Find(W)) return B;
-            }
-        }
-        return nullptr;
-    };
-    TToolButton* Button = Find(Form);
-    if (!Button) return false;
-    RunHandler([Button] { Button->Click(); });
-    return true;
-}
-
 void DrawBevelRect(HDC DC, const TRect& R, bool Lowered) {
     const COLORREF Dark = WinColor(clBtnShadow), Light = WinColor(clBtnHighlight);
     auto Line = [DC](COLORREF C, int X1, int Y1, int X2, int Y2) {
@@ -414,16 +114,28 @@ TWidgetRef& TWidgetRef::operator=(HWND Widget) {
 
 // ----------------------------------------------------------------- TControl
 
+namespace {
+
+// A control without a window of its own (a tool bar's button) is shown by
+// its parent's window, which hears of its changes.
+void ChildChanged(TControl* Control, TWinControl* Parent) {
+    if (!Parent) return;
+    if (THooks* H = FindHooks(Win32Bridge::Handle(Parent)); H && H->ChildChanged)
+        H->ChildChanged(Control);
+}
+
+}  // namespace
+
 void TControl::UpdateEnabled() {
     if (FWidget)
         EnableWindow(FWidget, FEnabled);
     else
-        SyncToolButton(this);
+        ChildChanged(this, FParent);
 }
 
 void TControl::UpdateVisible() {
     if (FWidget && FParent) ShowWindow(FWidget, FVisible ? SW_SHOWNA : SW_HIDE);
-    if (!FWidget) SyncToolButton(this);
+    if (!FWidget) ChildChanged(this, FParent);
 }
 
 // The window procedure asks for the cursor as the mouse moves (WM_SETCURSOR).
@@ -488,7 +200,7 @@ void TWinControl::AttachChild(TControl* Control) {
 }
 
 void TWinControl::DetachChild(TControl* Control) {
-    RemoveToolButton(this, Control);
+    if (THooks* H = FindHooks(FWidget); H && H->ChildRemoved) H->ChildRemoved(Control);
     if (HWND Child = Control->FWidget) {
         ShowWindow(Child, SW_HIDE);
         SetParent(Child, AppWindow());

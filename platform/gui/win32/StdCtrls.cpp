@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 
 #include "WinWindows.h"
 
@@ -16,29 +15,24 @@ namespace {
 // handler that added the rows, with one repaint. Without that, every row
 // redraws the list and its scroll bar. Storage for the rows is reserved
 // ahead, doubling, so that a row costs the same however many came before.
-struct TFill {
-    int Reserved = 0;  // rows the list has room for
-};
-
-std::unordered_map<HWND, TFill>& Fills() {
-    static std::unordered_map<HWND, TFill> Map;
-    return Map;
-}
-
+// The fill is kept in the list window's state, and goes with the window.
 void EndFill(HWND W) {
-    if (Fills().erase(W) == 0 || !IsWindow(W)) return;
+    TWindowState* Fill = FindState(W);
+    if (!Fill || !Fill->Filling) return;
+    Fill->Filling = false;
     SendMessageA(W, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(W, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
 // Makes room for one more row in a list filled with drawing off.
 void FillOne(HWND W) {
-    const auto [I, Started] = Fills().try_emplace(W);
-    if (Started) {
+    TWindowState& Fill = State(W);
+    if (!Fill.Filling) {
+        Fill.Filling = true;
+        Fill.Reserved = 0;
         SendMessageA(W, WM_SETREDRAW, FALSE, 0);
         RunLater([W] { EndFill(W); });
     }
-    TFill& Fill = I->second;
     const int Count = static_cast<int>(SendMessageA(W, LB_GETCOUNT, 0, 0));
     if (Count < Fill.Reserved) return;
     const int More = std::max(Count, 1024);
@@ -147,7 +141,6 @@ TListBox::~TListBox() {
     // The window goes before the rows and the canvas: while it lives it can
     // still call into the control.
     if (HWND W = FWidget) {
-        Fills().erase(W);
         Forget(W);
         DestroyWindow(W);
     }
@@ -184,7 +177,7 @@ int TListBoxStrings::AddObject(const String& S, TObject* Object) {
 void TListBoxStrings::Clear() {
     HWND W = FOwner->View();
     // Emptying the list gives back its storage.
-    if (const auto I = Fills().find(W); I != Fills().end()) I->second.Reserved = 0;
+    if (TWindowState* Fill = FindState(W)) Fill->Reserved = 0;
     FOwner->FFilling = true;
     SendMessageA(W, LB_RESETCONTENT, 0, 0);
     FOwner->FFilling = false;

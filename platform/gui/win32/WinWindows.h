@@ -1,7 +1,8 @@
 // The windows of the Win32 layer, for the layer's own sources only: what the
 // native members of the classes hold, the hidden application window, the
-// window class of the controls the layer draws itself, and the routing of
-// the notifications that standard controls send to their parents.
+// window class of the controls the layer draws itself, the state each
+// window keeps, and the routing of the notifications that standard controls
+// send to their parents (WindowProc.cpp).
 //
 // Window classes (stable, for tools that look for the windows):
 //   "TApplication"   the hidden application window; controls wait on it
@@ -46,7 +47,6 @@ namespace WinLayer {
 // notify the parent they had when they were made (the application window),
 // the dialog-style ones the parent they have: both end up here.
 struct THooks {
-    TControl* Control = nullptr;
     // WM_COMMAND from the window: the command number (a tool bar's button)
     // and the notification code.
     std::function<void(UINT Id, UINT Code)> Command;
@@ -56,6 +56,46 @@ struct THooks {
     std::function<void(MEASUREITEMSTRUCT& Item)> MeasureItem;
     // Answers the window's own messages first; true when handled.
     std::function<bool(UINT Msg, WPARAM W, LPARAM L, LRESULT& Result)> Message;
+    // Alt+Key (a virtual-key code) for what the control holds (a tool bar's
+    // menu buttons): runs it and answers true, or answers false.
+    std::function<bool(WPARAM Key)> AccessKey;
+    // A child control without a window of its own (a tool bar's button),
+    // which the window shows: its Enabled or Visible changed; it leaves.
+    std::function<void(TControl* Child)> ChildChanged;
+    std::function<void(TControl* Child)> ChildRemoved;
+};
+
+// A tool bar's pictures: image lists made of its TImageList, and their
+// greyed copies for disabled buttons.
+struct TBarImages {
+    HIMAGELIST Normal = nullptr;
+    HIMAGELIST Disabled = nullptr;
+    TBarImages() = default;
+    TBarImages(const TBarImages&) = delete;
+    TBarImages& operator=(const TBarImages&) = delete;
+    ~TBarImages() { Clear(); }
+    void Clear() {
+        if (Normal) ImageList_Destroy(Normal);
+        if (Disabled) ImageList_Destroy(Disabled);
+        Normal = Disabled = nullptr;
+    }
+};
+
+// What the layer keeps for one of its windows, on the window itself (a
+// window property): the control the window belongs to, what its parent is
+// told and asked about it, and what some kinds of window hold besides. It is
+// made with the window, or on first use, and goes with the window.
+struct TWindowState {
+    TControl* Control = nullptr;
+    THooks Hooks;
+    TBarImages BarImages;  // a tool bar's
+    // A list being filled in bulk with its drawing off, and the rows it has
+    // room for.
+    bool Filling = false;
+    int Reserved = 0;
+    // The window's own procedure, for a window of another class than the
+    // layer's; the layer's comes before it.
+    WNDPROC Proc = nullptr;
 };
 
 HINSTANCE Instance();
@@ -73,9 +113,14 @@ HWND CreateStdWindow(const char* ClassName, TControl* Control, DWORD Style, DWOR
 // A top-level window of class ClassName (registered on first use).
 HWND CreateTopWindow(const char* ClassName, TControl* Control, DWORD Style, DWORD ExStyle);
 
+// The window's state, made on first use.
+TWindowState& State(HWND Wnd);
+// The window's state; null for a window that has none.
+TWindowState* FindState(HWND Wnd);
 THooks& Hooks(HWND Wnd);
 THooks* FindHooks(HWND Wnd);
 TControl* ControlOf(HWND Wnd);
+// The window no longer reaches its control: the control is going.
 void Forget(HWND Wnd);
 
 // Menu commands and tool buttons: a command number for Run.
@@ -113,14 +158,9 @@ void RunLater(std::function<void()> Run);
 // The window procedure of the layer's own classes and of the forms.
 LRESULT CALLBACK LayerProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 
-// Handles Alt+letter for the tool buttons that stand in for a menu bar;
-// true when the message was taken.
+// Handles Alt+letter for the access keys of the form's controls (the tool
+// buttons that stand in for a menu bar); true when the message was taken.
 bool MenuKey(const MSG& Msg);
-
-// Brings a tool bar's button up to date with its properties.
-void SyncToolButton(TControl* Button);
-// Takes the button off its tool bar.
-void RemoveToolButton(TWinControl* Bar, TControl* Button);
 
 // WM_MEASUREITEM and WM_DRAWITEM of a menu item's picture; false for
 // other items.
