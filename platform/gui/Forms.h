@@ -71,6 +71,9 @@ private:
     bool SelfPainted() const override { return true; }
     void Paint(TNativePainter& Painter) override;
     bool CloseRequested();  // false: the close is refused
+    // Asks the shown window to close, as its close box does; false when the
+    // window is not shown.
+    bool CloseShownWindow();
     void UpdateWindowFlags();
     void PlaceBeforeShow();
     // Moves the outer window's top-left corner; the size of the screen.

@@ -96,6 +96,14 @@ void TForm::EndModal() {
     if (FModal) ModalResult = mrCancel;
 }
 
+void TForm::Close() {
+    if (FModal) {
+        ModalResult = mrCancel;
+        return;
+    }
+    if (!CloseShownWindow()) CloseRequested();
+}
+
 bool TForm::CloseRequested() {
     if (FModal) {
         ModalResult = mrCancel;

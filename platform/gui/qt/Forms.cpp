@@ -186,15 +186,10 @@ TModalResult TForm::ShowModal() {
     return FModalResult;
 }
 
-void TForm::Close() {
-    if (FModal) {
-        ModalResult = mrCancel;
-        return;
-    }
-    if (FWidget->isVisible())
-        FWidget->close();
-    else
-        CloseRequested();
+bool TForm::CloseShownWindow() {
+    if (!FWidget->isVisible()) return false;
+    FWidget->close();
+    return true;
 }
 
 // ------------------------------------------------------------- TApplication

@@ -370,15 +370,10 @@ TModalResult TForm::ShowModal() {
     return FModalResult;
 }
 
-void TForm::Close() {
-    if (FModal) {
-        ModalResult = mrCancel;
-        return;
-    }
-    if (IsWindowVisible(FWidget))
-        SendMessageA(FWidget, WM_CLOSE, 0, 0);
-    else
-        CloseRequested();
+bool TForm::CloseShownWindow() {
+    if (!IsWindowVisible(FWidget)) return false;
+    SendMessageA(FWidget, WM_CLOSE, 0, 0);
+    return true;
 }
 
 // ------------------------------------------------------------- TApplication
