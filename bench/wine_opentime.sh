@@ -20,15 +20,11 @@ work=$(mktemp -d "$(realpath "$BUILD")/bench/opentime.XXXXXX")
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -Itests/support \
     bench/wine_opentime.cpp tests/support/umodwriter.cpp -o "$work/wine_opentime.exe"
 
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
-
-fifo=$work/display
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
-read -r display <"$fifo"
-export DISPLAY=":$display"
+# shellcheck source=cmake/x-display.sh
+. cmake/x-display.sh
+xvfb=
+trap 'kill ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
+start_xvfb "$work/xvfb" "$work/xvfb.log"
 cr=$(printf '\r')
 # The CPU time (user + system, seconds) of the program that the driver started.
 cpu() {

@@ -13,6 +13,8 @@
 # gets a scratch HOME, XDG_CONFIG_HOME and TMPDIR of its own there. Run as
 # any other user, the tests run as that user with the same scratch folders.
 set -euo pipefail
+# shellcheck source=tests/unprivileged-verdict.sh
+source "$(dirname "$0")/unprivileged-verdict.sh"
 
 build=${1:?usage: $0 BUILD_DIR}
 test_program=$build/tests/platform/ini_test
@@ -55,16 +57,4 @@ status=0
         "$scratch/bin/ini_test" --gtest_color=no) >"$log" 2>&1 || status=$?
 cat "$log"
 
-if [[ $status -ne 0 ]]; then
-    echo "$0: the settings tests failed as an unprivileged user" >&2
-    exit 1
-fi
-if grep -q '^\[  SKIPPED \]' "$log"; then
-    echo "$0: tests were skipped; as an unprivileged user every one must run" >&2
-    exit 1
-fi
-if ! grep -Eq '^\[  PASSED  \] [1-9][0-9]* test' "$log"; then
-    echo "$0: no test ran" >&2
-    exit 1
-fi
-echo "$0: all settings tests ran and passed as an unprivileged user"
+unprivileged_verdict "$0" "$log" "$status" "settings tests"

@@ -10,15 +10,12 @@
 set -eu
 wine_run=$1 prefix=$2
 shift 2
+# shellcheck source=cmake/x-display.sh
+. "$(dirname "$0")/../../cmake/x-display.sh"
 log=$(mktemp "${TMPDIR:-/tmp}/win32-desktop.XXXXXX")
-fifo=$log.display
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -f "$fifo" "$log" "$log.err"' EXIT INT TERM
-read -r display <"$fifo"
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display"
+xvfb=
+trap 'kill ${xvfb:-} 2>/dev/null || true; rm -f "$log.display" "$log" "$log.err"' EXIT INT TERM
+start_xvfb "$log" /dev/null
 status=0
 "$wine_run" "$prefix" explorer "/desktop=win32-test-$$,1024x768" "$@" >"$log" 2>"$log.err" ||
     status=$?

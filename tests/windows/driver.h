@@ -1,12 +1,14 @@
 // What the drivers of the real program share: a check that prints one line
 // and ends the run on failure (the program being driven ends with it), a
-// poll with a time limit, and a window's text asked of the window itself.
+// poll with a time limit, a window's text asked of the window itself, and a
+// search among a process's shown top-level windows.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace driver {
@@ -46,6 +48,27 @@ inline std::string WindowText(HWND Wnd) {
     SendMessageTimeoutA(Wnd, WM_GETTEXT, sizeof Buf, reinterpret_cast<LPARAM>(Buf),
                         SMTO_ABORTIFHUNG, 5000, &Len);
     return Buf;
+}
+
+// The first visible top-level window of process Pid that Wanted accepts, or
+// null.
+inline HWND ShownWindowOf(DWORD Pid, const std::function<bool(HWND)>& Wanted) {
+    struct TFind {
+        DWORD Pid;
+        const std::function<bool(HWND)>& Wanted;
+        HWND Found;
+    } Find{Pid, Wanted, nullptr};
+    EnumWindows(
+        [](HWND Wnd, LPARAM L) -> BOOL {
+            auto* F = reinterpret_cast<TFind*>(L);
+            DWORD Owner = 0;
+            GetWindowThreadProcessId(Wnd, &Owner);
+            if (Owner != F->Pid || !IsWindowVisible(Wnd) || !F->Wanted(Wnd)) return TRUE;
+            F->Found = Wnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&Find));
+    return Find.Found;
 }
 
 }  // namespace driver

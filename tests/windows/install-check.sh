@@ -23,19 +23,15 @@ mkdir -p "$work/archive"
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# A Linux path as Wine sees it: drive Z: is the root folder.
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+# shellcheck source=cmake/x-display.sh
+. "$(dirname "$0")/../../cmake/x-display.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 ok() { echo "ok: $*"; }
 reg_has() { wine reg query "$1" >/dev/null 2>&1; }
 
-fifo=$work/display
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true' EXIT INT TERM
-read -r display <"$fifo"
-export DISPLAY=":$display"
+xvfb=
+trap 'wineserver -k >/dev/null 2>&1 || true; kill ${xvfb:-} 2>/dev/null || true' EXIT INT TERM
+start_xvfb "$work/xvfb" "$work/xvfb.log"
 
 wineboot -i >/dev/null 2>&1
 wineserver -w

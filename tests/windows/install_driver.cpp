@@ -28,21 +28,7 @@ using driver::WindowText;
 
 // The first visible top-level window of process Pid, or null.
 HWND ProcessWindow(DWORD Pid) {
-    struct Search {
-        DWORD Pid;
-        HWND Found;
-    } S{Pid, nullptr};
-    EnumWindows(
-        [](HWND Wnd, LPARAM Param) -> BOOL {
-            auto* S = reinterpret_cast<Search*>(Param);
-            DWORD Owner = 0;
-            GetWindowThreadProcessId(Wnd, &Owner);
-            if (Owner != S->Pid || !IsWindowVisible(Wnd) || GetWindow(Wnd, GW_OWNER)) return TRUE;
-            S->Found = Wnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&S));
-    return S.Found;
+    return driver::ShownWindowOf(Pid, [](HWND Wnd) { return GetWindow(Wnd, GW_OWNER) == nullptr; });
 }
 
 }  // namespace

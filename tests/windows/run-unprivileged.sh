@@ -15,6 +15,8 @@
 # a Wine prefix of its own there, made by wineboot as that user. Run as any
 # other user, the tests run as that user with the same scratch folders.
 set -euo pipefail
+# shellcheck source=tests/unprivileged-verdict.sh
+source "$(dirname "$0")/../unprivileged-verdict.sh"
 
 build=${1:?usage: $0 BUILD_WIN_DIR}
 test_program=$build/tests/platform/ini_test.exe
@@ -71,16 +73,4 @@ status=0
     >"$log" 2>&1 || status=$?
 cat "$log"
 
-if [[ $status -ne 0 ]]; then
-    echo "$0: the Windows settings tests failed as an unprivileged user" >&2
-    exit 1
-fi
-if grep -q '^\[  SKIPPED \]' "$log"; then
-    echo "$0: tests were skipped; as an unprivileged user every one must run" >&2
-    exit 1
-fi
-if ! grep -Eq '^\[  PASSED  \] [1-9][0-9]* test' "$log"; then
-    echo "$0: no test ran" >&2
-    exit 1
-fi
-echo "$0: all Windows settings tests ran and passed as an unprivileged user"
+unprivileged_verdict "$0" "$log" "$status" "Windows settings tests"

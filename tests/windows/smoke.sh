@@ -9,20 +9,16 @@ set -eu
 driver=$1 scrynex=$2 work=$3 shot=$4
 shift 4
 
-# A Linux path as Wine sees it: drive Z: is the root folder.
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+# shellcheck source=cmake/x-display.sh
+. "$(dirname "$0")/../../cmake/x-display.sh"
 
 rm -rf "$work"
 mkdir -p "$work" "$(dirname "$shot")"
 rm -f "$shot"
 
-fifo=$work/display
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT INT TERM
-read -r display <"$fifo"
-export DISPLAY=":$display"
+xvfb=
+trap 'kill ${xvfb:-} 2>/dev/null || true' EXIT INT TERM
+start_xvfb "$work/xvfb" "$work/xvfb.log"
 
 # The desktop does not pass on the driver's exit status; its last line does.
 log=$work/driver.log

@@ -45,6 +45,7 @@ namespace {
 using driver::Check;
 using driver::Fail;
 using driver::GProgram;
+using driver::ShownWindowOf;
 using driver::WaitFor;
 using driver::WindowText;
 
@@ -84,49 +85,18 @@ TRun Start(const std::string& Exe, const std::vector<std::string>& Args) {
     TRun Run;
     Run.Info = Launch(Exe, Args);
     WaitForInputIdle(Run.Info.hProcess, 20000);
-    const DWORD Pid = Run.Info.dwProcessId;
-    struct TFind {
-        DWORD Pid;
-        HWND Found;
-    } Find{Pid, nullptr};
     WaitFor([&] {
-        EnumWindows(
-            [](HWND Wnd, LPARAM L) -> BOOL {
-                auto* F = reinterpret_cast<TFind*>(L);
-                DWORD Owner = 0;
-                GetWindowThreadProcessId(Wnd, &Owner);
-                if (Owner != F->Pid || !IsWindowVisible(Wnd)) return TRUE;
-                if (WindowText(Wnd).rfind("Scrynex", 0) != 0) return TRUE;
-                F->Found = Wnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&Find));
-        return Find.Found != nullptr;
+        Run.Main = ShownWindowOf(Run.Info.dwProcessId,
+                                 [](HWND Wnd) { return WindowText(Wnd).rfind("Scrynex", 0) == 0; });
+        return Run.Main != nullptr;
     });
-    if (!Find.Found) Fail("no visible window captioned \"Scrynex...\" appeared");
-    Run.Main = Find.Found;
+    if (!Run.Main) Fail("no visible window captioned \"Scrynex...\" appeared");
     return Run;
 }
 
 // A message box or other dialog of the program's, if one is showing.
 HWND ProgramDialog(DWORD Pid) {
-    struct TFind {
-        DWORD Pid;
-        HWND Found;
-    } Find{Pid, nullptr};
-    EnumWindows(
-        [](HWND Wnd, LPARAM L) -> BOOL {
-            auto* F = reinterpret_cast<TFind*>(L);
-            DWORD Owner = 0;
-            GetWindowThreadProcessId(Wnd, &Owner);
-            if (Owner == F->Pid && IsWindowVisible(Wnd) && ClassOf(Wnd) == "#32770") {
-                F->Found = Wnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&Find));
-    return Find.Found;
+    return ShownWindowOf(Pid, [](HWND Wnd) { return ClassOf(Wnd) == "#32770"; });
 }
 
 std::vector<HWND> Children(HWND Parent, const char* Class);
@@ -260,22 +230,7 @@ HWND FocusOf(const TRun& Run) {
 
 // A tooltip of the program's that shows.
 HWND ShownToolTip(DWORD Pid) {
-    struct TFind {
-        DWORD Pid;
-        HWND Found;
-    } Find{Pid, nullptr};
-    EnumWindows(
-        [](HWND Wnd, LPARAM L) -> BOOL {
-            auto* F = reinterpret_cast<TFind*>(L);
-            DWORD Owner = 0;
-            GetWindowThreadProcessId(Wnd, &Owner);
-            if (Owner != F->Pid || !IsWindowVisible(Wnd) || ClassOf(Wnd) != TOOLTIPS_CLASSA)
-                return TRUE;
-            F->Found = Wnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&Find));
-    return Find.Found;
+    return ShownWindowOf(Pid, [](HWND Wnd) { return ClassOf(Wnd) == TOOLTIPS_CLASSA; });
 }
 
 // ------------------------------------------------------------- keyboard
