@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "umodwriter.h"
 
 namespace {
@@ -38,25 +39,11 @@ std::string WindowText(HWND Wnd) {
 
 // A visible top-level window of the process with the class.
 HWND TopWindow(DWORD Pid, const char* ClassName) {
-    struct TFind {
-        DWORD Pid;
-        const char* Class;
-        HWND Found;
-    } Find{Pid, ClassName, nullptr};
-    EnumWindows(
-        [](HWND Wnd, LPARAM L) -> BOOL {
-            auto* F = reinterpret_cast<TFind*>(L);
-            DWORD Owner = 0;
-            GetWindowThreadProcessId(Wnd, &Owner);
-            char Class[64] = {};
-            GetClassNameA(Wnd, Class, sizeof Class);
-            if (Owner != F->Pid || !IsWindowVisible(Wnd) || lstrcmpA(Class, F->Class) != 0)
-                return TRUE;
-            F->Found = Wnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&Find));
-    return Find.Found;
+    return driver::ShownWindowOf(Pid, [ClassName](HWND Wnd) {
+        char Class[64] = {};
+        GetClassNameA(Wnd, Class, sizeof Class);
+        return lstrcmpA(Class, ClassName) == 0;
+    });
 }
 
 // A child window of the class; for tool bars the one with Buttons buttons.

@@ -17,7 +17,7 @@ exe=$BUILD/browser/scrynex.exe
 
 mkdir -p "$BUILD/bench"
 work=$(mktemp -d "$(realpath "$BUILD")/bench/opentime.XXXXXX")
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -Itests/support \
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -Itests/support -Itests/windows \
     bench/wine_opentime.cpp tests/support/umodwriter.cpp -o "$work/wine_opentime.exe"
 
 # shellcheck source=cmake/x-display.sh
