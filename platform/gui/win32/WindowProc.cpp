@@ -104,7 +104,11 @@ LRESULT Handle(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     THooks* H = State ? &State->Hooks : nullptr;
     TControl* Control = State ? State->Control : nullptr;
     LRESULT Result = 0;
-    if (H && H->Message && H->Message(Msg, W, L, Result)) return Result;
+    if (H && H->Message && H->Message(Msg, W, L, Result)) {
+        // The state goes with the window, whatever its hook answered.
+        if (Msg == WM_NCDESTROY) Release(Wnd);
+        return Result;
+    }
     switch (Msg) {
         case WM_NCDESTROY:
             Release(Wnd);
